@@ -1,0 +1,101 @@
+#include "varn32cipher/varn32cipher.h"
+
+#include <cstring>
+
+#include "algorithm.h"
+#include "varn32cipher/safe_buffer.h"
+
+namespace varn32cipher {
+namespace {
+
+// The library's one instance. The scratch buffers release (and wipe) themselves at unload.
+struct library_state {
+    int selected = aes;
+    key_setup_fn key_setup = nullptr;
+    blocks_fn encrypt = nullptr;
+    blocks_fn decrypt = nullptr;
+    SafeBuffer input;
+    SafeBuffer output;
+
+    library_state() {
+        const algorithm_entry& e = algorithm_table_entry(aes);
+        key_setup = e.key_setup;
+        encrypt = e.encrypt;
+        decrypt = e.decrypt;
+    }
+};
+
+library_state& state() {
+    static library_state s;
+    return s;
+}
+
+bool scratch_ready(const library_state& s) {
+    return s.input.data() && s.output.data() && s.input.size() >= scratch_size &&
+           s.output.size() >= scratch_size;
+}
+
+} // namespace
+
+extern "C" {
+
+bool initialize() {
+    library_state& s = state();
+    s.output.Release();
+    if (!s.input.Allocate(scratch_size, SafeBuffer::automatic)) return false;
+    return s.output.Allocate(scratch_size, SafeBuffer::automatic);
+}
+
+void select_algorithm(int id) {
+    if (id < 0 || id >= algorithm_count) id = aes;
+    library_state& s = state();
+    const algorithm_entry& e = algorithm_table_entry(id);
+    s.selected = id;
+    s.key_setup = e.key_setup;
+    s.encrypt = e.encrypt;
+    s.decrypt = e.decrypt;
+}
+
+void select_key(const unsigned char* key) {
+    library_state& s = state();
+    if (!s.key_setup || !key) return;
+    const size_t length = std::strlen(reinterpret_cast<const char*>(key));
+    s.key_setup(key, static_cast<unsigned>(8 * length));
+}
+
+int get_selected_algorithm() { return state().selected; }
+
+// Blocks pass through the secure scratch buffers, up to a whole buffer per pass. The result is
+// the same as one block at a time, since the mode is ECB.
+int codec(unsigned char* data, unsigned int length, int direction) {
+    library_state& s = state();
+    if (!scratch_ready(s) || !data) return 1;
+    const blocks_fn op = (direction & 0xFF) ? s.encrypt : s.decrypt;
+    size_t remaining = length / block_size * block_size;
+    while (remaining) {
+        const size_t chunk = remaining < scratch_size ? remaining : scratch_size;
+        std::memset(s.output.data(), 0, chunk);
+        std::memcpy(s.input.data(), data, chunk);
+        op(s.input.data(), s.output.data(), chunk / block_size);
+        std::memcpy(data, s.output.data(), chunk);
+        secure_wipe(s.input.data(), chunk);
+        data += chunk;
+        remaining -= chunk;
+    }
+    return 1;
+}
+
+void codec_128bit_block(unsigned char* block, int direction) {
+    library_state& s = state();
+    if (!scratch_ready(s) || !block) return;
+    const blocks_fn op = (direction & 0xFF) ? s.encrypt : s.decrypt;
+    secure_wipe(s.input.data(), block_size);
+    secure_wipe(s.output.data(), block_size);
+    std::memcpy(s.input.data(), block, block_size);
+    op(s.input.data(), s.output.data(), 1);
+    std::memcpy(block, s.output.data(), block_size);
+}
+
+} // extern "C"
+
+} // namespace varn32cipher

@@ -1,0 +1,12 @@
+# Sanitizer builds apply to the whole tree, so libraries and tests agree on the runtime.
+if(QL_SANITIZE AND QL_TSAN)
+  message(FATAL_ERROR "QL_SANITIZE and QL_TSAN cannot be combined")
+endif()
+if(QL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(QL_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

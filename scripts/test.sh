@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds and runs every test. Usage: scripts/test.sh [--sanitize]
+#   --sanitize  headless build under AddressSanitizer + UndefinedBehaviorSanitizer
+# Tests run with a private HOME and XDG folders, so nothing reaches the real user's files.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+if [[ "${1:-}" == "--sanitize" ]]; then
+  build=$root/build-asan
+  "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQL_SANITIZE=ON \
+    -DQL_BUILD_GUI=OFF -DQL_BUILD_SFX=OFF -DQL_BUILD_BENCH=OFF
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  label="ASan+UBSan: "
+else
+  build=$root/build
+  "$root/scripts/build.sh" "$build"
+  label=""
+fi
+
+sandbox=$(mktemp -d)
+trap 'rm -rf "$sandbox"' EXIT
+mkdir -p "$sandbox/home" "$sandbox/config" "$sandbox/data" "$sandbox/cache" "$sandbox/runtime"
+chmod 700 "$sandbox/runtime"
+export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data
+export XDG_CACHE_HOME=$sandbox/cache XDG_RUNTIME_DIR=$sandbox/runtime
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+cd "$build"
+set +e
+ctest --output-on-failure -j"$(nproc)" --timeout 600 > "$sandbox/ctest.log" 2>&1
+status=$?
+set -e
+cat "$sandbox/ctest.log"
+passed=$(grep -Eo '[0-9]+ tests passed' "$sandbox/ctest.log" | head -1 | grep -Eo '^[0-9]+' || echo 0)
+failed=$(grep -Eo 'tests failed out of [0-9]+' "$sandbox/ctest.log" | grep -Eo '[0-9]+$' || true)
+total=${failed:-$passed}
+echo "${label}$passed passed, $(( total - passed )) failed"
+exit $status
