@@ -48,11 +48,25 @@ bool portable_from_environment() {
 const cpu_features detected = detect();
 const cpu_features none{};
 std::atomic<bool> portable{portable_from_environment()};
+cpu_features overridden{};
+std::atomic<bool> use_override{false};
 
 } // namespace
 
-const cpu_features& cpu() { return portable.load(std::memory_order_relaxed) ? none : detected; }
+const cpu_features& cpu() {
+    if (portable.load(std::memory_order_relaxed)) return none;
+    return use_override.load(std::memory_order_acquire) ? overridden : detected;
+}
+
+const cpu_features& detected_cpu() { return detected; }
 
 void force_portable(bool value) { portable.store(value, std::memory_order_relaxed); }
+
+void override_features(const cpu_features* features) {
+    use_override.store(false, std::memory_order_release);
+    if (!features) return;
+    overridden = *features;
+    use_override.store(true, std::memory_order_release);
+}
 
 } // namespace varn32cipher

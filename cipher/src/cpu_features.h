@@ -18,6 +18,12 @@ struct cpu_features {
 };
 
 const cpu_features& cpu();
+// Everything off (true) or as detected (false).
 void force_portable(bool portable);
+// Tests: pretend the processor has only these features (each must really be present); null
+// returns to detection. Lets every SIMD level be checked on its own.
+void override_features(const cpu_features* features);
+// What the processor really has, whatever is forced.
+const cpu_features& detected_cpu();
 
 } // namespace varn32cipher
