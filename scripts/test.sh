@@ -33,8 +33,9 @@ ctest --output-on-failure -j"$(nproc)" --timeout 600 > "$sandbox/ctest.log" 2>&1
 status=$?
 set -e
 cat "$sandbox/ctest.log"
-passed=$(grep -Eo '[0-9]+ tests passed' "$sandbox/ctest.log" | head -1 | grep -Eo '^[0-9]+' || echo 0)
-failed=$(grep -Eo 'tests failed out of [0-9]+' "$sandbox/ctest.log" | grep -Eo '[0-9]+$' || true)
-total=${failed:-$passed}
-echo "${label}$passed passed, $(( total - passed )) failed"
+# ctest closes with "NN% tests passed, F tests failed out of T".
+summary=$(grep -Eo '[0-9]+ tests? failed out of [0-9]+' "$sandbox/ctest.log" | tail -1 || true)
+failed=$(echo "$summary" | grep -Eo '^[0-9]+' || echo 0)
+total=$(echo "$summary" | grep -Eo '[0-9]+$' || echo 0)
+echo "${label}$(( total - failed )) passed, $failed failed"
 exit $status

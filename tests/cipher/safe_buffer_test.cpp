@@ -3,27 +3,28 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/mman.h>
+#include <cstdio>
 
 #include "varn32cipher/safe_buffer.h"
 
 namespace {
 
-// Kilobytes the kernel reports as locked for the mapping that starts at p (0 when not found).
+// Kilobytes the kernel reports as locked for the mapping that contains p (-1 when not found).
+// Neighbouring mappings with the same flags may have been merged with ours, so the mapping is
+// found by range, not by its start.
 long locked_kb_of_mapping(const void* p) {
+    const auto address = reinterpret_cast<unsigned long>(p);
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
     bool in_mapping = false;
-    char start_text[32];
-    snprintf(start_text, sizeof start_text, "%lx-", reinterpret_cast<unsigned long>(p));
     while (std::getline(smaps, line)) {
-        if (!line.empty() && isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
-            line.find(' ') > line.find('-'))
-            in_mapping = line.rfind(start_text, 0) == 0;
+        unsigned long start = 0, end = 0;
+        if (sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2 && line.find(' ') > line.find('-'))
+            in_mapping = start <= address && address < end;
         else if (in_mapping && line.rfind("Locked:", 0) == 0)
             return std::stol(line.substr(7));
     }
-    return 0;
+    return -1;
 }
 
 struct TypesEnabled : ::testing::Test {
@@ -60,7 +61,7 @@ TEST(SafeBuffer, TypeTwoMemoryIsLocked) {
     SafeBuffer b;
     ASSERT_TRUE(b.Allocate(65536, SafeBuffer::locked));
     EXPECT_EQ(b.type(), SafeBuffer::type_locked);
-    EXPECT_EQ(locked_kb_of_mapping(b.data()), 64);
+    EXPECT_GE(locked_kb_of_mapping(b.data()), 64);
 }
 
 TEST_F(TypesEnabled, AutomaticFallsThroughWhenSecretMemoryFails) {
