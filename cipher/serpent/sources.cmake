@@ -1,3 +1,14 @@
-# Sources of serpent. SIMD variants are compiled with their own target flags via
-# set_source_files_properties and chosen at run time (src/cpu_features.h).
-list(APPEND CIPHER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/serpent_placeholder.cpp)
+# Sources of serpent: the key schedule and path choice, the portable path, and the SIMD paths
+# (compiled with their own target flags, chosen at run time through src/cpu_features.h).
+set(SERPENT_DIR ${CMAKE_CURRENT_LIST_DIR})
+list(APPEND CIPHER_SOURCES
+  ${SERPENT_DIR}/serpent.cpp
+  ${SERPENT_DIR}/serpent_portable.cpp
+  ${SERPENT_DIR}/serpent_avx2.cpp
+  ${SERPENT_DIR}/serpent_avx512.cpp
+)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set_source_files_properties(${SERPENT_DIR}/serpent_avx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2")
+  set_source_files_properties(${SERPENT_DIR}/serpent_avx512.cpp
+    PROPERTIES COMPILE_OPTIONS "-mavx2;-mavx512f;-mavx512bw;-mavx512vl")
+endif()

@@ -1,0 +1,250 @@
+// Serpent: S-box circuits against the published tables, vectors in the library's byte order,
+// key padding and refusal, and a randomized cross-check against Botan on every path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cpu_features.h"
+#include "reference_ciphers.h"
+#include "serpent/serpent.h"
+#include "serpent/serpent_rounds.h"
+
+namespace {
+
+using namespace varn32cipher;
+using bytes = std::vector<uint8_t>;
+
+bytes hex(const std::string& text) {
+    bytes out;
+    for (size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+
+bytes counting(size_t n, uint8_t step) {
+    bytes out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = uint8_t(i * step);
+    return out;
+}
+
+void set_key(const bytes& key) { serpent_cipher::key_setup(key.data(), unsigned(8 * key.size())); }
+
+bytes encrypt(const bytes& in) {
+    bytes out(in.size());
+    serpent_cipher::encrypt_blocks(in.data(), out.data(), in.size() / 16);
+    return out;
+}
+
+bytes decrypt(const bytes& in) {
+    bytes out(in.size());
+    serpent_cipher::decrypt_blocks(in.data(), out.data(), in.size() / 16);
+    return out;
+}
+
+bytes repeat(const bytes& block, size_t times) {
+    bytes out;
+    for (size_t i = 0; i < times; ++i) out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+// Botan takes Serpent keys and blocks as little-endian words: our byte strings reversed.
+bytes reverse_each_block(bytes data) {
+    for (size_t i = 0; i < data.size(); i += 16) std::reverse(data.begin() + long(i), data.begin() + long(i) + 16);
+    return data;
+}
+
+// Our key as the 32-byte key Botan needs: reversed, with Serpent's padding bit written out
+// (Botan takes only 16, 24 and 32 bytes; for those it pads a short key the same way itself).
+bytes botan_key(const bytes& key) {
+    bytes out(key.rbegin(), key.rend());
+    if (out.size() == 16 || out.size() == 24 || out.size() == 32) return out;
+    out.push_back(1);
+    out.resize(32, 0);
+    return out;
+}
+
+// The published S-boxes, index = input nibble.
+constexpr uint8_t published[8][16] = {
+    {3, 8, 15, 1, 10, 6, 5, 11, 14, 13, 4, 2, 7, 0, 9, 12},
+    {15, 12, 2, 7, 9, 0, 5, 10, 1, 11, 14, 8, 6, 13, 3, 4},
+    {8, 6, 7, 9, 3, 12, 10, 15, 13, 1, 14, 4, 0, 11, 5, 2},
+    {0, 15, 11, 8, 12, 9, 6, 3, 13, 1, 2, 4, 10, 7, 5, 14},
+    {1, 15, 8, 3, 12, 0, 11, 6, 2, 5, 4, 10, 9, 14, 7, 13},
+    {15, 5, 2, 11, 4, 10, 9, 12, 0, 3, 14, 8, 13, 6, 7, 1},
+    {7, 2, 12, 5, 8, 4, 6, 11, 14, 9, 1, 15, 13, 3, 10, 0},
+    {1, 13, 15, 0, 14, 8, 2, 11, 7, 4, 12, 10, 9, 3, 5, 6},
+};
+
+uint8_t lookup(const serpent_cipher::sbox_tables& t, int x) {
+    int y = 0;
+    for (int bit = 0; bit < 4; ++bit) y |= (t.y[bit] >> x & 1) << bit;
+    return uint8_t(y);
+}
+
+template <int... I>
+void check_sbox_circuits(std::integer_sequence<int, I...>) {
+    const serpent_cipher::sbox_tables forward[] = {serpent_cipher::sbox_truth_tables<I, false>()...};
+    const serpent_cipher::sbox_tables inverse[] = {serpent_cipher::sbox_truth_tables<I, true>()...};
+    for (int s = 0; s < 8; ++s)
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(lookup(forward[s], x), published[s][x]) << "S" << s << "(" << x << ")";
+            EXPECT_EQ(lookup(inverse[s], published[s][x]), x) << "inverse S" << s << "(" << int(published[s][x]) << ")";
+        }
+}
+
+TEST(SerpentSboxes, CircuitsComputeThePublishedTables) {
+    check_sbox_circuits(std::make_integer_sequence<int, 8>{});
+}
+
+// Each path on its own: portable (every SIMD path off), AVX2 alone, AVX-512 (with AVX2 for
+// the 8-block remainders).
+enum class path { portable, avx2, avx512 };
+
+std::string path_name(const testing::TestParamInfo<path>& info) {
+    switch (info.param) {
+    case path::portable: return "Portable";
+    case path::avx2: return "Avx2";
+    case path::avx512: return "Avx512";
+    }
+    return "?";
+}
+
+class SerpentPath : public testing::TestWithParam<path> {
+protected:
+    void SetUp() override {
+        const cpu_features& real = detected_cpu();
+        switch (GetParam()) {
+        case path::portable:
+            force_portable(true);
+            break;
+        case path::avx2: {
+            if (!real.avx2) GTEST_SKIP() << "no AVX2 on this processor";
+            cpu_features only_avx2 = real;
+            only_avx2.avx512 = only_avx2.vaes512 = false;
+            override_features(&only_avx2);
+            break;
+        }
+        case path::avx512:
+            if (!real.avx512) GTEST_SKIP() << "no AVX-512 on this processor";
+            override_features(&real);
+            break;
+        }
+    }
+    void TearDown() override {
+        force_portable(false);
+        override_features(nullptr);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(AllPaths, SerpentPath,
+                         testing::Values(path::portable, path::avx2, path::avx512), path_name);
+
+struct vector_case {
+    bytes key, plain, cipher;
+};
+
+// 40 copies of a block pass through 16-, 8- and 1-block code on the widest path.
+TEST_P(SerpentPath, VectorsInLibraryByteOrder) {
+    const vector_case cases[] = {
+        {bytes(32, 0), bytes(16, 0), hex("89 10 49 45 04 18 19 50 F9 8D D9 98 A8 2B 67 49")},
+        {counting(32, 1), counting(16, 0x11), hex("7C CB 5B 1E EE F3 FF 2C 90 9D 9A A0 C0 D9 DD 05")},
+    };
+    for (const vector_case& c : cases) {
+        set_key(c.key);
+        for (size_t copies : {size_t(1), size_t(40)}) {
+            const bytes sealed = encrypt(repeat(c.plain, copies));
+            EXPECT_EQ(sealed, repeat(c.cipher, copies)) << copies << " copies";
+            EXPECT_EQ(decrypt(sealed), repeat(c.plain, copies)) << copies << " copies";
+        }
+    }
+}
+
+TEST_P(SerpentPath, MatchesBotanForEveryKeyLengthAndBlockCount) {
+    std::mt19937 random(20240611);
+    const auto random_bytes = [&](size_t n) {
+        bytes out(n);
+        for (uint8_t& b : out) b = uint8_t(random());
+        return out;
+    };
+    std::vector<size_t> counts;
+    for (size_t n = 1; n <= 40; ++n) counts.push_back(n);
+    counts.push_back(256);
+
+    for (unsigned key_bits : {128u, 160u, 192u, 224u, 256u}) {
+        const bytes key = random_bytes(key_bits / 8);
+        set_key(key);
+        for (size_t count : counts) {
+            for (bool in_place : {false, true}) {
+                SCOPED_TRACE(testing::Message() << key_bits << "-bit key, " << count << " blocks"
+                                                << (in_place ? ", in place" : ""));
+                const bytes plain = random_bytes(16 * count);
+                const bytes expected = reverse_each_block(
+                    reference::encrypt_blocks("Serpent", botan_key(key), reverse_each_block(plain)));
+
+                bytes sealed = plain;
+                if (in_place)
+                    serpent_cipher::encrypt_blocks(sealed.data(), sealed.data(), count);
+                else
+                    sealed = encrypt(plain);
+                ASSERT_EQ(sealed, expected);
+
+                bytes opened = sealed;
+                if (in_place)
+                    serpent_cipher::decrypt_blocks(opened.data(), opened.data(), count);
+                else
+                    opened = decrypt(sealed);
+                ASSERT_EQ(opened, plain);
+            }
+        }
+    }
+}
+
+TEST(Serpent, NessieVectorWithReversedKeyAndOutput) {
+    // NESSIE set 1, vector 0: 128-bit key 80 00 .. 00, zero block.
+    bytes key(16, 0);
+    key[15] = 0x80;  // 80 00 .. 00 reversed
+    set_key(key);
+    bytes out = encrypt(bytes(16, 0));
+    std::reverse(out.begin(), out.end());
+    EXPECT_EQ(out, hex("26 4E 54 81 EF F4 2A 46 06 AB DA 06 C0 BF DA 3D"));
+}
+
+// Any whole number of bytes is a key: a short one is the 256-bit key with zero bytes above it
+// and the 1 bit just above its top byte.
+TEST(Serpent, ShortKeyEqualsItsPadded256BitForm) {
+    const bytes block = counting(16, 0x25);
+    for (size_t length : {0, 1, 5, 16, 20, 31}) {
+        const bytes key = counting(length, 7);
+        bytes padded(32 - length, 0);
+        padded.back() = 1;
+        padded.insert(padded.end(), key.begin(), key.end());
+        set_key(padded);
+        const bytes expected = encrypt(block);
+        set_key(key);
+        EXPECT_EQ(encrypt(block), expected) << length << "-byte key";
+    }
+}
+
+TEST(Serpent, RefusedKeyLengthKeepsThePreviousSchedule) {
+    set_key(counting(32, 1));
+    const bytes block = counting(16, 0x11);
+    const bytes expected = hex("7C CB 5B 1E EE F3 FF 2C 90 9D 9A A0 C0 D9 DD 05");
+    const bytes long_key(40, 0x5A);
+    for (unsigned bits : {264u, 320u, 100u}) {
+        serpent_cipher::key_setup(long_key.data(), bits);
+        EXPECT_EQ(encrypt(block), expected) << bits << " bits";
+    }
+}
+
+} // namespace
