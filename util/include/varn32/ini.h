@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "varn32/export.h"
+
+// Settings files: '[section]' lines opening sections of 'key=value' lines, UTF-8 text.
+// Section and key names compare without regard to case; blanks around names and values are
+// ignored, and a value in matching quotes loses them.
+
+// Reads the value of key into value (replacing it): the stored text, else default_value (null:
+// ""), cut to 1023 characters. True when the delivered text is non-empty.
+VARN32_API bool get_ini(std::u16string_view file, std::u16string_view section, std::u16string_view key,
+                        std::u16string& value, const char16_t* default_value = nullptr);
+// Writes key=value: an existing key is replaced in place, a new key is appended to its section,
+// file and section are created as needed. The file is replaced only once the new text is
+// completely written. False when it cannot be written, or when a name or the value holds a line
+// break (or a section ']', or a key '=') that would change the file's structure.
+VARN32_API bool set_ini(std::u16string_view file, std::u16string_view section, std::u16string_view key,
+                        std::u16string value);

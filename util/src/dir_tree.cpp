@@ -1,0 +1,69 @@
+// Listing a folder tree: depth first, each folder before its contents.
+#include "varn32/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "unicode.h"
+
+namespace {
+
+bool is_dot_or_dotdot(const char* name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+DIR* open_folder(int fd)
+{
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir && fd >= 0)
+        ::close(fd);
+    return dir;
+}
+
+// Lists dir (closed at the end), whose path is prefix (ending in '/'). Descends by descriptor,
+// so nothing depends on the working directory and a folder swapped for a symbolic link while we
+// list is not followed.
+void list_folder(DIR* dir, const std::u16string& prefix, string_list& list, bool recursive)
+{
+    while (const dirent* entry = ::readdir(dir)) {
+        if (is_dot_or_dotdot(entry->d_name))
+            continue;
+        const std::u16string full = prefix + varn32::detail::from_fs(entry->d_name);
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st{};
+            folder = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        list.push_back(make_string(full));
+        if (folder && recursive) {
+            DIR* child = open_folder(::openat(::dirfd(dir), entry->d_name,
+                                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (child)
+                list_folder(child, full + u'/', list, true);
+        }
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+bool get_dir_tree(std::u16string_view folder, string_list& list, bool recursive)
+{
+    const auto bytes = varn32::detail::fs_path(folder);
+    if (!bytes || bytes->empty())
+        return false;
+    DIR* dir = open_folder(::open(bytes->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
+        return false;
+    std::u16string prefix(folder);
+    if (prefix.back() != u'/')
+        prefix.push_back(u'/');
+    list_folder(dir, prefix, list, recursive);
+    return true;
+}
