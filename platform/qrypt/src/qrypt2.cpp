@@ -1,0 +1,82 @@
+#include "varn32qrypt/qrypt2.h"
+
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+#include "aead.h"
+#include "file_replace.h"
+#include "key_file.h"
+#include "varn32cipher/safe_buffer.h"
+
+namespace varn32qrypt {
+namespace {
+
+using namespace detail;
+
+constexpr uint8_t magic[8] = {0x89, 'Q', 'R', 'Y', 'P', 'T', '2', '\n'};
+constexpr size_t header_size = sizeof(magic) + nonce_size;
+constexpr size_t overhead = header_size + tag_size;
+
+std::vector<uint8_t> associated_data(const qrypt_binding& binding) {
+    std::vector<uint8_t> aad(magic, magic + sizeof(magic));
+    for (int shift = 0; shift < 32; shift += 8) aad.push_back(static_cast<uint8_t>(binding.owner_uid >> shift));
+    aad.insert(aad.end(), binding.purpose.begin(), binding.purpose.end());
+    return aad;
+}
+
+bool looks_protected(const uint8_t* data, uint32_t size) {
+    return size >= sizeof(magic) && std::memcmp(data, magic, sizeof(magic)) == 0;
+}
+
+qrypt_outcome restore(const std::string& path, const SafeBuffer& key, const std::vector<uint8_t>& aad,
+                      const uint8_t* data, uint32_t size) {
+    if (size < overhead) return qrypt_outcome::rejected;
+    const size_t plain_size = size - overhead;
+    SafeBuffer plain;
+    if (!plain.Allocate(static_cast<uint32_t>(plain_size ? plain_size : 1))) return qrypt_outcome::failed;
+    const aead_input with{key.data(), data + sizeof(magic), aad.data(), aad.size()};
+    if (!aead_open(with, data + header_size, plain_size, data + header_size + plain_size, plain.data()))
+        return qrypt_outcome::rejected;
+    return replace_file(path, plain.data(), plain_size, false) ? qrypt_outcome::restored : qrypt_outcome::failed;
+}
+
+qrypt_outcome scramble(const std::string& path, const SafeBuffer& key, const std::vector<uint8_t>& aad,
+                       const uint8_t* data, uint32_t size) {
+    if (size > max_file_size - overhead) return qrypt_outcome::failed;
+    std::vector<uint8_t> sealed(size + overhead);
+    std::memcpy(sealed.data(), magic, sizeof(magic));
+    uint8_t* nonce = sealed.data() + sizeof(magic);
+    if (!kernel_random(nonce, nonce_size)) return qrypt_outcome::failed;
+    const aead_input with{key.data(), nonce, aad.data(), aad.size()};
+    if (!aead_seal(with, data, size, sealed.data() + header_size, sealed.data() + header_size + size))
+        return qrypt_outcome::failed;
+    return replace_file(path, sealed.data(), sealed.size(), true) ? qrypt_outcome::scrambled
+                                                                   : qrypt_outcome::failed;
+}
+
+} // namespace
+
+qrypt_binding default_binding(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return {folder + "qrypt2.key", "Quenderlock qrypt2/" + name, static_cast<uint32_t>(geteuid())};
+}
+
+qrypt_outcome qrypt_apply(const std::string& path, const qrypt_binding& binding) {
+    SafeBuffer contents;
+    uint32_t size = 0;
+    if (!read_whole_file(path, max_file_size, contents, size)) return qrypt_outcome::failed;
+    SafeBuffer key;
+    if (!load_or_create_key(binding.key_file, key)) return qrypt_outcome::failed;
+    const std::vector<uint8_t> aad = associated_data(binding);
+    return looks_protected(contents.data(), size) ? restore(path, key, aad, contents.data(), size)
+                                                  : scramble(path, key, aad, contents.data(), size);
+}
+
+} // namespace varn32qrypt
+
+varn32qrypt::qrypt_outcome qrypt2(const std::string& path) {
+    return varn32qrypt::qrypt_apply(path, varn32qrypt::default_binding(path));
+}
