@@ -18,13 +18,11 @@
 namespace varn32cipher::serpent_cipher {
 namespace {
 
+// Only ^ of the bitwise operators: the S-boxes here are ternary-logic instructions.
 struct avx512_word {
     __m512i v;
     static avx512_word splat(uint32_t x) { return {_mm512_set1_epi32(int(x))}; }
-    friend avx512_word operator&(avx512_word a, avx512_word b) { return {_mm512_and_si512(a.v, b.v)}; }
-    friend avx512_word operator|(avx512_word a, avx512_word b) { return {_mm512_or_si512(a.v, b.v)}; }
     friend avx512_word operator^(avx512_word a, avx512_word b) { return {_mm512_xor_si512(a.v, b.v)}; }
-    friend avx512_word operator~(avx512_word a) { return {_mm512_ternarylogic_epi32(a.v, a.v, a.v, 0x55)}; }
     friend avx512_word xor3(avx512_word a, avx512_word b, avx512_word c) {
         return {_mm512_ternarylogic_epi32(a.v, b.v, c.v, 0x96)};
     }
@@ -34,14 +32,15 @@ struct avx512_word {
 
 // One S-box output with truth table T (bit x0 + 2 x1 + 4 x2 + 8 x3). vpternlogd(A, B, C, imm)
 // looks up bit 4A + 2B + C of imm, so (x2, x1, x0) index the 8-bit halves of T directly;
-// 0xCA is "x3 ? high half : low half".
+// 0xE4 is "C ? A : B", with A = the high half's result, B = the low half's and C = x3 (the
+// destination A is then a temporary, which spares a register copy).
 template <uint16_t T>
 SERPENT_INLINE __m512i sbox_output(__m512i x0, __m512i x1, __m512i x2, __m512i x3) {
     constexpr int low = T & 0xFF, high = T >> 8;
     const __m512i when_clear = _mm512_ternarylogic_epi32(x2, x1, x0, low);
     if constexpr (low == high) return when_clear;
     const __m512i when_set = _mm512_ternarylogic_epi32(x2, x1, x0, high);
-    return _mm512_ternarylogic_epi32(x3, when_set, when_clear, 0xCA);
+    return _mm512_ternarylogic_epi32(when_set, when_clear, x3, 0xE4);
 }
 
 template <sbox_tables T>

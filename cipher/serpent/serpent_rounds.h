@@ -4,7 +4,7 @@
 //
 // A word type W holds one 32-bit word of each block it carries (one block for the portable
 // path, 8 or 16 for the SIMD paths) and provides:
-//   &, |, ^, ~                   bitwise operations
+//   ^ (and &, |, ~ for the formula S-boxes)
 //   xor3(a, b, c)                a ^ b ^ c (one instruction where the processor has one)
 //   rotl<N>(w), shl<N>(w)        rotate and shift each 32-bit word left by N
 //   W::splat(uint32_t)           the same 32-bit value in every word
