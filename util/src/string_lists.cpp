@@ -6,36 +6,30 @@
 
 using varn32::detail::split_in_place;
 
-bool strvect_from_str(string_list& list, char16_t* text, const char16_t* delimiters)
+namespace {
+// Splits a zero-terminated copy of text (which ends at its first zero character) into list.
+void split_into(std::u16string_view text, const char16_t* delimiters, string_list& list)
 {
-    const std::u16string original(text ? text : u"");
+    std::u16string copy(text.substr(0, text.find(char16_t(0))));
     list.clear();
-    for (char16_t* item : split_in_place(text, delimiters))
+    for (char16_t* item : split_in_place(copy.data(), delimiters))
         list.push_back(make_string(item));
-    if (list.empty())
-        throw parse_error(u"Invalid vector format: " + original + u" (use format 'item,item2,item3...'");
-    return true;
 }
+} // namespace
 
 bool strvect_from_str(string_list& list, std::u16string_view text, const char16_t* delimiters)
 {
-    std::u16string copy(text);
-    return strvect_from_str(list, copy.data(), delimiters);
-}
-
-bool parse_str_to_items(char16_t* text, string_list& list, const char16_t* delimiters)
-{
-    list.clear();
-    for (char16_t* item : split_in_place(text, delimiters))
-        if (*item)
-            list.push_back(make_string(item));
-    return !list.empty();
+    split_into(text, delimiters, list);
+    if (list.empty())
+        throw parse_error(u"Invalid vector format: " + std::u16string(text.substr(0, text.find(char16_t(0)))) +
+                          u" (use format 'item,item2,item3...'");
+    return true;
 }
 
 bool parse_str_to_items(std::u16string_view text, string_list& list, const char16_t* delimiters)
 {
-    std::u16string copy(text);
-    return parse_str_to_items(copy.data(), list, delimiters);
+    split_into(text, delimiters, list);
+    return !list.empty();
 }
 
 bool find_from_vector(const string_list& list, std::u16string item, std::optional<std::size_t>& position)

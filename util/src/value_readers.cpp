@@ -12,89 +12,66 @@ using varn32::detail::wtoi;
 
 namespace {
 
-// The message with the quoted text put in place of "%s".
 [[noreturn]] void raise(const char16_t* before, const std::u16string& quoted, const char16_t* after)
 {
     throw parse_error(std::u16string(before) + quoted + after);
 }
 
-// Splits text and checks the count; the message quotes the text as it was before splitting.
-std::vector<char16_t*> split_exactly(char16_t* text, const char16_t* delimiters, std::size_t count,
-                                     const char16_t* before, const char16_t* after)
-{
-    const std::u16string original(text ? text : u"");
-    auto items = split_in_place(text, delimiters);
-    if (items.size() != count)
-        raise(before, original, after);
-    return items;
-}
+// A zero-terminated working copy of the text (which ends at its first zero character), split
+// like wcstok. The message of a wrong count quotes the text as it was before splitting.
+class items_of {
+public:
+    items_of(std::u16string_view text, const char16_t* delimiters, std::size_t count, const char16_t* before,
+             const char16_t* after)
+        : buffer_(text.substr(0, text.find(char16_t(0))))
+    {
+        const std::u16string original = buffer_;
+        items_ = split_in_place(buffer_.data(), delimiters);
+        if (items_.size() != count)
+            raise(before, original, after);
+    }
+    const char16_t* operator[](std::size_t i) const { return items_[i]; }
+    std::int32_t number(std::size_t i) const { return wtoi(items_[i]); }
 
-template <class Result, class Reader>
-Result on_copy(std::u16string_view text, Reader reader)
-{
-    std::u16string copy(text);
-    return reader(copy.data());
-}
+private:
+    std::u16string buffer_;
+    std::vector<char16_t*> items_;
+};
 
 } // namespace
 
-colorref rgb_from_str(char16_t* text)
-{
-    const auto items = split_exactly(text, u",", 3, u"Invalid RGB format: ", u" (use format 'xxx,yyy,zzz')");
-    const std::uint32_t r = std::uint32_t(wtoi(items[0])) & 0xFF;
-    const std::uint32_t g = std::uint32_t(wtoi(items[1])) & 0xFF;
-    const std::uint32_t b = std::uint32_t(wtoi(items[2])) & 0xFF;
-    return r | (g << 8) | (b << 16);
-}
-
 colorref rgb_from_str(std::u16string_view text)
 {
-    return on_copy<colorref>(text, [](char16_t* t) { return rgb_from_str(t); });
-}
-
-point_value pt_from_str(char16_t* text)
-{
-    const auto items = split_exactly(text, u",", 2, u"Invalid position/point format: ", u" (use format 'xxx,yyy')");
-    return {wtoi(items[0]), wtoi(items[1])};
+    const items_of items(text, u",", 3, u"Invalid RGB format: ", u" (use format 'xxx,yyy,zzz')");
+    // Each component keeps its low 8 bits: 256 becomes 0, -1 becomes 255.
+    const std::uint32_t r = std::uint32_t(items.number(0)) & 0xFF;
+    const std::uint32_t g = std::uint32_t(items.number(1)) & 0xFF;
+    const std::uint32_t b = std::uint32_t(items.number(2)) & 0xFF;
+    return r | (g << 8) | (b << 16);
 }
 
 point_value pt_from_str(std::u16string_view text)
 {
-    return on_copy<point_value>(text, [](char16_t* t) { return pt_from_str(t); });
-}
-
-size_value size_from_str(char16_t* text)
-{
-    const auto items = split_exactly(text, u"x", 2, u"Invalid size format: ", u" (use format '123x456')");
-    return {wtoi(items[0]), wtoi(items[1])};
+    const items_of items(text, u",", 2, u"Invalid position/point format: ", u" (use format 'xxx,yyy')");
+    return {items.number(0), items.number(1)};
 }
 
 size_value size_from_str(std::u16string_view text)
 {
-    return on_copy<size_value>(text, [](char16_t* t) { return size_from_str(t); });
-}
-
-rect_value rect_from_str(char16_t* text)
-{
-    const auto items = split_exactly(text, u",", 4, u"Invalid rectangle format: ",
-                                     u" (use format 'left,top,right,bottom')");
-    return {wtoi(items[0]), wtoi(items[1]), wtoi(items[2]), wtoi(items[3])};
+    const items_of items(text, u"x", 2, u"Invalid size format: ", u" (use format '123x456')");
+    return {items.number(0), items.number(1)};
 }
 
 rect_value rect_from_str(std::u16string_view text)
 {
-    return on_copy<rect_value>(text, [](char16_t* t) { return rect_from_str(t); });
-}
-
-font_spec font_spec_from_str(char16_t* text)
-{
-    const auto items = split_exactly(text, u",", 2, u"Invalid font format: ", u" (use format 'fontname,fontsize')");
-    return {std::u16string(items[0]), wtoi(items[1])};
+    const items_of items(text, u",", 4, u"Invalid rectangle format: ", u" (use format 'left,top,right,bottom')");
+    return {items.number(0), items.number(1), items.number(2), items.number(3)};
 }
 
 font_spec font_spec_from_str(std::u16string_view text)
 {
-    return on_copy<font_spec>(text, [](char16_t* t) { return font_spec_from_str(t); });
+    const items_of items(text, u",", 2, u"Invalid font format: ", u" (use format 'fontname,fontsize')");
+    return {std::u16string(items[0]), items.number(1)};
 }
 
 std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c)
@@ -116,20 +93,12 @@ std::int32_t font_height_from_points(std::int32_t point_size, std::int32_t dpi)
     return -mul_div(point_size, dpi, 72);
 }
 
-bool boolean_from_str(char16_t* text)
+bool boolean_from_str(std::u16string_view text)
 {
-    const std::size_t n = varn32::detail::wlen(text);
-    for (std::size_t i = 0; i < n; ++i)
-        text[i] = to_lower_char(text[i]);
-    const std::u16string_view value(text ? text : u"", n);
+    const std::u16string value = to_lower_copy(text.substr(0, text.find(char16_t(0))));
     if (value == u"true" || value == u"1")
         return true;
     if (value == u"false" || value == u"0")
         return false;
-    raise(u"Invalid boolean format: ", std::u16string(value), u" (use 'true' or 'false')");
-}
-
-bool boolean_from_str(std::u16string_view text)
-{
-    return on_copy<bool>(text, [](char16_t* t) { return boolean_from_str(t); });
+    raise(u"Invalid boolean format: ", value, u" (use 'true' or 'false')");
 }

@@ -11,11 +11,10 @@
 // Splitting, searching and converting wide strings.
 
 // Empties list, then appends one entry per item of text split at any of delimiters (wcstok
-// rules, text split in place). Throws parse_error "Invalid vector format: ..." when no item.
-VARN32_API bool strvect_from_str(string_list& list, char16_t* text, const char16_t* delimiters);
+// rules; the caller's text is not changed). Throws parse_error "Invalid vector format: ..."
+// when there is no item.
 VARN32_API bool strvect_from_str(string_list& list, std::u16string_view text, const char16_t* delimiters);
 // Empties list, appends one entry per item; true when at least one item. Never throws.
-VARN32_API bool parse_str_to_items(char16_t* text, string_list& list, const char16_t* delimiters);
 VARN32_API bool parse_str_to_items(std::u16string_view text, string_list& list, const char16_t* delimiters);
 // Position of the first entry equal to item without regard to case; nullopt and false when none.
 VARN32_API bool find_from_vector(const string_list& list, std::u16string item, std::optional<std::size_t>& position);

@@ -9,9 +9,9 @@
 // Readers of the value strings kept in settings and skin files, and the display formatters.
 //
 // The readers split their text like wcstok: every delimiter character cuts, runs of delimiters
-// count as one, and no empty items arise. Numbers are read like _wtoi (' 12' -> 12, '7px' -> 7,
-// 'abc' -> 0). The char16_t* forms split the caller's zero-terminated buffer in place; the
-// string_view forms work on a copy. A wrong form throws a parse_error holding the message.
+// count as one, no empty items arise, and the text ends at its first zero character. Numbers
+// are read like _wtoi (' 12' -> 12, '7px' -> 7, 'abc' -> 0). They work on a copy: the caller's
+// text is never changed. A wrong form throws a parse_error holding the message.
 
 // The parse error: the complete, user-visible message text.
 using parse_error = std::u16string;
@@ -38,24 +38,18 @@ struct font_spec {
 };
 
 // 'r,g,b' -> colour; each item keeps its low 8 bits.
-VARN32_API colorref rgb_from_str(char16_t* text);
 VARN32_API colorref rgb_from_str(std::u16string_view text);
 // 'x,y' -> point.
-VARN32_API point_value pt_from_str(char16_t* text);
 VARN32_API point_value pt_from_str(std::u16string_view text);
 // '123x456' (lower-case x, no blanks) -> size.
-VARN32_API size_value size_from_str(char16_t* text);
 VARN32_API size_value size_from_str(std::u16string_view text);
 // 'left,top,right,bottom' -> rectangle.
-VARN32_API rect_value rect_from_str(char16_t* text);
 VARN32_API rect_value rect_from_str(std::u16string_view text);
 // 'face name,point size' -> face (taken whole) and size; the font itself is made by the Qt part.
-VARN32_API font_spec font_spec_from_str(char16_t* text);
 VARN32_API font_spec font_spec_from_str(std::u16string_view text);
 // The pixel height of a font of point_size at dpi: -(point_size * dpi / 72), rounded to nearest.
 VARN32_API std::int32_t font_height_from_points(std::int32_t point_size, std::int32_t dpi);
-// "true"/"1" -> true, "false"/"0" -> false in any letter case; lower-cases the buffer first.
-VARN32_API bool boolean_from_str(char16_t* text);
+// "true"/"1" -> true, "false"/"0" -> false in any letter case; compared after lower-casing.
 VARN32_API bool boolean_from_str(std::u16string_view text);
 
 // Decimal, with '-' for negative values ("%ld").

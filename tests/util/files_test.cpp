@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "varn32/files.h"
+
+namespace {
+
+std::vector<std::u16string> texts(const string_list& list)
+{
+    std::vector<std::u16string> out;
+    for (const auto& s : list)
+        out.push_back(*s);
+    return out;
+}
+
+std::ptrdiff_t index_of(const std::vector<std::u16string>& v, const std::u16string& s)
+{
+    const auto it = std::find(v.begin(), v.end(), s);
+    return it == v.end() ? -1 : it - v.begin();
+}
+
+TEST(FileQueries, KindExistenceSize)
+{
+    temp_dir dir;
+    dir.write("a.txt", "12345");
+    dir.mkdir("sub");
+    ::symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str());
+
+    EXPECT_FALSE(is_directory(dir.wide("a.txt")));
+    EXPECT_TRUE(is_directory(dir.wide("sub")));
+    EXPECT_TRUE(is_directory(dir.wide("missing")));   // as the original attribute query reported
+
+    EXPECT_TRUE(file_or_dir_exists(dir.wide("a.txt")));
+    EXPECT_TRUE(file_or_dir_exists(dir.wide("sub")));
+    EXPECT_TRUE(file_or_dir_exists(dir.wide("dangling")));
+    EXPECT_FALSE(file_or_dir_exists(dir.wide("missing")));
+    EXPECT_FALSE(file_or_dir_exists(u""));
+
+    EXPECT_EQ(get_filesize(dir.wide("a.txt")), 5u);
+    EXPECT_EQ(get_filesize(dir.wide("missing")), 0u);
+    EXPECT_EQ(get_filesize(dir.wide("sub")), 0u);
+}
+
+TEST(FileQueries, SizesBeyondFourGiBAreWhole)
+{
+    temp_dir dir;
+    dir.write("big", "");
+    ASSERT_EQ(::truncate((dir / "big").c_str(), (5ll << 30) + 3), 0);   // sparse
+    EXPECT_EQ(get_filesize(dir.wide("big")), (5ull << 30) + 3);
+}
+
+TEST(FileQueries, Times)
+{
+    temp_dir dir;
+    dir.write("f", "x");
+    file_time created, accessed, written;
+    ASSERT_TRUE(get_file_or_dir_creation_time(dir.wide("f"), created, accessed, written));
+    // 100 ns units since 1601: now is between 2020 and 2100.
+    constexpr std::uint64_t y2020 = (1577836800ull + 11644473600ull) * 10000000ull;
+    constexpr std::uint64_t y2100 = (4102444800ull + 11644473600ull) * 10000000ull;
+    for (const file_time& t : {created, accessed, written}) {
+        EXPECT_GT(t.value(), y2020);
+        EXPECT_LT(t.value(), y2100);
+    }
+    EXPECT_LE(created.value(), written.value());
+
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "f").c_str(), times, 0), 0);
+    ASSERT_TRUE(get_file_or_dir_creation_time(dir.wide("f"), created, accessed, written));
+    EXPECT_EQ(written.value(), (1000000000ull + 11644473600ull) * 10000000ull + 5);
+    EXPECT_FALSE(get_file_or_dir_creation_time(dir.wide("missing"), created, accessed, written));
+}
+
+TEST(DirTree, DepthFirstFoldersBeforeContents)
+{
+    temp_dir dir;
+    dir.write("a.txt", "a");
+    dir.mkdir("sub/deeper");
+    dir.write("sub/b.txt", "b");
+    dir.write("sub/deeper/c.txt", "c");
+    dir.write(".hidden", "h");
+
+    string_list list{make_string(u"kept")};
+    ASSERT_TRUE(get_dir_tree(dir.wide(), list, true));
+    auto got = texts(list);
+    EXPECT_EQ(got.front(), u"kept");   // appended, not emptied
+    ASSERT_EQ(got.size(), 7u);
+    for (const char* name : {"a.txt", "sub", "sub/b.txt", "sub/deeper", "sub/deeper/c.txt", ".hidden"})
+        EXPECT_GE(index_of(got, dir.wide(name)), 0) << name;
+    EXPECT_LT(index_of(got, dir.wide("sub")), index_of(got, dir.wide("sub/b.txt")));
+    EXPECT_LT(index_of(got, dir.wide("sub/deeper")), index_of(got, dir.wide("sub/deeper/c.txt")));
+    // Pre-order: the contents of a folder follow it directly.
+    const auto sub = index_of(got, dir.wide("sub"));
+    for (const char* name : {"sub/b.txt", "sub/deeper", "sub/deeper/c.txt"})
+        EXPECT_LE(index_of(got, dir.wide(name)), sub + 3);
+
+    list.clear();
+    ASSERT_TRUE(get_dir_tree(dir.wide() + u"/", list, false));   // a trailing '/' is fine
+    got = texts(list);
+    EXPECT_EQ(got.size(), 3u);
+    EXPECT_GE(index_of(got, dir.wide("sub")), 0);
+    EXPECT_LT(index_of(got, dir.wide("sub/b.txt")), 0);
+}
+
+TEST(DirTree, SymbolicLinksAreListedNotFollowed)
+{
+    temp_dir dir;
+    dir.mkdir("real");
+    dir.write("real/inside", "x");
+    ASSERT_EQ(::symlink((dir / "real").c_str(), (dir / "link").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.path().c_str(), (dir / "real/loop").c_str()), 0);
+    string_list list;
+    ASSERT_TRUE(get_dir_tree(dir.wide(), list, true));
+    const auto got = texts(list);
+    EXPECT_GE(index_of(got, dir.wide("link")), 0);
+    EXPECT_LT(index_of(got, dir.wide("link/inside")), 0);
+    EXPECT_EQ(got.size(), 4u);   // real, real/inside, real/loop, link
+}
+
+TEST(DirTree, UnlistableFolders)
+{
+    temp_dir dir;
+    dir.write("file", "x");
+    string_list list{make_string(u"kept")};
+    EXPECT_FALSE(get_dir_tree(dir.wide("missing"), list, true));
+    EXPECT_FALSE(get_dir_tree(dir.wide("file"), list, true));
+    EXPECT_FALSE(get_dir_tree(u"", list, true));
+    EXPECT_EQ(list.size(), 1u);
+    ASSERT_TRUE(get_dir_tree(dir.wide(), list, true));
+    EXPECT_EQ(list.size(), 2u);
+}
+
+} // namespace
