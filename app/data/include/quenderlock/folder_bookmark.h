@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "varn32/string_list.h"
+
+// A named group of folders. Names are unique among bookmarks and a folder belongs to at most one
+// bookmark, both compared without regard to case (the bookmarks dialog keeps it so).
+struct _folder_bookmark {
+    std::u16string name;
+    string_list folders;
+};
+
+using bookmark_list = std::vector<std::shared_ptr<_folder_bookmark>>;

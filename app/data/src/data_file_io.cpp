@@ -1,0 +1,57 @@
+#include "data_file_io.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "varn32/strings.h"
+
+namespace data_file_io {
+namespace {
+
+void sync_folder_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+} // namespace
+
+std::string fs_path(const std::u16string& path) { return wstr_to_mbstr2(path); }
+
+bool make_normal(const std::string& path) { return chmod(path.c_str(), 0600) == 0; }
+
+bool make_hidden_read_only(const std::string& path) { return chmod(path.c_str(), 0400) == 0; }
+
+bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+bool replace_file(const std::string& from, const std::string& to) {
+    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    sync_folder_of(to);
+    return true;
+}
+
+std::string make_private_folder(const std::string& beside) {
+    std::string folder = beside + ".XXXXXX";
+    return mkdtemp(folder.data()) ? folder : std::string(); // mode 0700
+}
+
+void remove_private_folder(const std::string& folder) {
+    if (folder.empty()) return;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") unlink((folder + "/" + name).c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(folder.c_str());
+}
+
+} // namespace data_file_io

@@ -1,0 +1,155 @@
+#include "quenderlock/encrypt_folders_file.h"
+
+#include "data_file_io.h"
+#include "ini_text.h"
+#include "quenderlock/data_messages.h"
+#include "quenderlock/leading_int.h"
+#include "varn32/files.h"
+#include "varn32/ini.h"
+#include "varn32/strings.h"
+#include "varn32/values.h"
+#include "varn32qrypt/qrypt2.h"
+
+namespace {
+
+using ini_text::wiped_string;
+using varn32qrypt::qrypt_outcome;
+
+constexpr char16_t header_section[] = u"Header";
+constexpr char16_t file_version_key[] = u"FileVersion";
+constexpr char16_t file_version[] = u"0.9";
+
+struct flag_key {
+    const char16_t* name;
+    bool _auto_folder_item::*field;
+};
+constexpr flag_key flag_keys[] = {
+    {u"Recurse", &_auto_folder_item::recurse},         {u"Obfuscate", &_auto_folder_item::obfuscate},
+    {u"Overwrite", &_auto_folder_item::overwrite},     {u"RunOnExit", &_auto_folder_item::run_on_exit},
+    {u"RunOnLogoff", &_auto_folder_item::run_on_logoff}, {u"RunOnShutdown", &_auto_folder_item::run_on_shutdown},
+};
+
+std::u16string folder_section(long n) { return ini_text::numbered_section(u"FOLDER", n); }
+
+std::u16string with_path(const char16_t* message, const std::u16string& path) {
+    std::u16string text = message;
+    const auto at = text.find(u"%s");
+    if (at != std::u16string::npos) text.replace(at, 2, path);
+    return text;
+}
+
+// Fills item from the keys of its section; a flag that cannot be read keeps its default.
+void read_item(const std::u16string& file, const std::u16string& section, _auto_folder_item& item,
+               std::vector<std::u16string>& messages) {
+    wiped_string value;
+    if (get_ini(file, section, u"Password", value.text)) item.set_password_text(value.text);
+    if (get_ini(file, section, u"PasswordHint", value.text)) item.hint = value.text;
+    if (get_ini(file, section, u"Algorithm", value.text)) item.algorithm = leading_int(value.text);
+    for (const auto& key : flag_keys) {
+        if (!get_ini(file, section, key.name, value.text)) continue;
+        try {
+            item.*key.field = boolean_from_str(value.text);
+        } catch (const parse_error& message) {
+            messages.push_back(message);
+        }
+    }
+}
+
+// Writes one text value so that it reads back unchanged.
+bool write_text(const std::u16string& file, const std::u16string& section, const char16_t* key,
+                std::u16string_view value) {
+    if (!ini_text::storable(value)) return false;
+    wiped_string text;
+    ini_text::protect(value, text.text);
+    return set_ini(file, section, key, text.text);
+}
+
+bool write_item(const std::u16string& file, long n, const _auto_folder_item& item) {
+    const std::u16string section = folder_section(n);
+    bool ok = write_text(file, section, u"Path", item.path) &&
+              write_text(file, section, u"Password", item.password_text()) &&
+              write_text(file, section, u"PasswordHint", item.hint) &&
+              set_ini(file, section, u"Algorithm", val_to_str(item.algorithm));
+    for (const auto& key : flag_keys) ok = ok && set_ini(file, section, key.name, item.*key.field ? u"1" : u"0");
+    return ok;
+}
+
+// Writes the whole list in clear into a private folder beside the data file, protects it there
+// under the data file's own binding, and only then moves it into place.
+bool write_protected_file(const std::u16string& path, const auto_folder_list& list) {
+    const std::string target = data_file_io::fs_path(path);
+    const std::string folder = data_file_io::make_private_folder(target);
+    if (folder.empty()) return false;
+    const std::string staged = folder + "/next";
+    const std::u16string staged_wide = mbstr_to_wstr2(staged);
+    bool ok = set_ini(staged_wide, header_section, file_version_key, file_version);
+    long n = 1;
+    for (const auto& item : list) ok = ok && write_item(staged_wide, n++, *item);
+    ok = ok && varn32qrypt::qrypt_apply(staged, varn32qrypt::default_binding(target)) == qrypt_outcome::scrambled &&
+         data_file_io::make_hidden_read_only(staged) && data_file_io::replace_file(staged, target);
+    data_file_io::remove_private_folder(folder);
+    return ok;
+}
+
+} // namespace
+
+std::vector<std::u16string> load_encrypt_folders(const std::u16string& path, auto_folder_list& list,
+                                                 int safebuffers_type) {
+    list.clear();
+    std::vector<std::u16string> messages;
+    if (!file_or_dir_exists(path)) return messages;
+    const std::string file = data_file_io::fs_path(path);
+    data_file_io::make_normal(file);
+
+    const qrypt_outcome opened = qrypt2(file);
+    if (opened != qrypt_outcome::restored) {
+        // Only a file protected for this user and left as written is trusted. A plain one or a
+        // tampered one goes; one that could not be read at all (an unusable key file, say) stays.
+        if (opened == qrypt_outcome::failed) data_file_io::make_hidden_read_only(file);
+        else data_file_io::remove_file(file);
+        messages.push_back(msg_load_reset);
+        return messages;
+    }
+
+    std::u16string version;
+    if (!get_ini(path, header_section, file_version_key, version)) {
+        data_file_io::remove_file(file);
+        messages.push_back(msg_load_reset);
+        return messages;
+    }
+    for (long n = 1;; ++n) {
+        const std::u16string section = folder_section(n);
+        std::u16string folder;
+        if (!get_ini(path, section, u"Path", folder)) break;
+        auto item = new_auto_folder_item(std::move(folder), safebuffers_type);
+        if (!item) break;
+        read_item(path, section, *item, messages);
+        list.push_back(std::move(item));
+    }
+
+    if (qrypt2(file) == qrypt_outcome::scrambled) {
+        data_file_io::make_hidden_read_only(file);
+    } else {
+        // The passwords must not stay on disk in clear; the list is still in memory to save again.
+        data_file_io::remove_file(file);
+        messages.push_back(msg_save_failed);
+    }
+    return messages;
+}
+
+std::optional<folder_problem> find_folder_problem(const auto_folder_list& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const _auto_folder_item& item = *list[i];
+        if (item.password_text().empty()) return folder_problem{i, with_path(msg_folder_no_password, item.path)};
+        if (!item.run_on_exit && !item.run_on_logoff && !item.run_on_shutdown)
+            return folder_problem{i, with_path(msg_folder_no_condition, item.path)};
+    }
+    return std::nullopt;
+}
+
+encrypt_folders_save_result save_encrypt_folders(const std::u16string& path, auto_folder_list& list) {
+    if (auto problem = find_folder_problem(list)) return {false, problem->index, std::move(problem->message)};
+    if (!write_protected_file(path, list)) return {false, std::nullopt, msg_save_failed};
+    list.clear();
+    return {true, std::nullopt, {}};
+}
