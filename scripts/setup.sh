@@ -9,7 +9,9 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # references used only by tests and benchmarks
-  libcrypto++-dev libbotan-2-dev libssl-dev age
+  libcrypto++-dev libbotan-2-dev age
+  # qrypt2's authenticated encryption (libcrypto), a product dependency
+  libssl-dev
   # utility library
   libblkid-dev
   # desktop program
