@@ -1,28 +1,13 @@
-// MD5 digests of files, buffers and secure buffers as 32 lower-case hexadecimal digits.
+// MD5 digests of buffers and secure buffers as 32 lower-case hexadecimal digits (files: md5_file.cpp).
 #include "varn32/md5.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <new>
-#include <vector>
 
-#include "unicode.h"
+#include "md5_hex.h"
 
 namespace {
 
 constexpr char16_t hex_digits[] = u"0123456789abcdef";
-
-void append_hex(const std::uint8_t digest[16], std::u16string& text)
-{
-    char16_t hex[32];
-    for (int i = 0; i < 16; ++i) {
-        hex[2 * i] = hex_digits[digest[i] >> 4];
-        hex[2 * i + 1] = hex_digits[digest[i] & 15];
-    }
-    text.append(hex, 32);
-}
 
 // The MD5 state and digest of get_buf_md5_sb, kept together in one secure buffer.
 struct secure_md5 {
@@ -32,38 +17,14 @@ struct secure_md5 {
 
 } // namespace
 
-bool get_file_md5(std::u16string path, std::u16string& text)
+void varn32::detail::append_md5_hex(const std::uint8_t digest[16], std::u16string& text)
 {
-    const auto bytes = varn32::detail::fs_path(path);
-    if (!bytes)
-        return false;
-    const int fd = ::open(bytes->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    // Large reads: the digest does not depend on how the bytes are fed.
-    std::vector<std::uint8_t> buffer(256 * 1024);
-    md5_context md5;
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;   // a digest of part of the file would be a wrong answer
-            break;
-        }
-        if (n == 0)
-            break;
-        md5.update(buffer.data(), std::size_t(n));
+    char16_t hex[32];
+    for (int i = 0; i < 16; ++i) {
+        hex[2 * i] = hex_digits[digest[i] >> 4];
+        hex[2 * i + 1] = hex_digits[digest[i] & 15];
     }
-    ::close(fd);
-    if (!ok)
-        return false;
-    std::uint8_t digest[16];
-    md5.finish(digest);
-    append_hex(digest, text);
-    return true;
+    text.append(hex, 32);
 }
 
 void get_buf_md5(const void* data, std::size_t length, std::u16string& text)
@@ -72,7 +33,7 @@ void get_buf_md5(const void* data, std::size_t length, std::u16string& text)
     md5.update(data, length);
     std::uint8_t digest[16];
     md5.finish(digest);
-    append_hex(digest, text);
+    varn32::detail::append_md5_hex(digest, text);
     secure_wipe(digest, sizeof digest);
 }
 

@@ -1,66 +1,43 @@
-// Building and cutting paths.
+// Building and cutting paths (creating folders and finding modules: paths_posix.cpp).
 #include "varn32/paths.h"
-
-#include <dlfcn.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "unicode.h"
+namespace {
+
+// The Windows build (the self-extracting stub) also takes the system's own '\'.
+#if defined(_WIN32)
+constexpr char16_t separators[] = u"/\\";
+constexpr char16_t separator = u'\\';
+#else
+constexpr char16_t separators[] = u"/";
+constexpr char16_t separator = u'/';
+#endif
+
+bool is_separator(char16_t c)
+{
+    for (const char16_t* s = separators; *s; ++s)
+        if (c == *s)
+            return true;
+    return false;
+}
+
+} // namespace
 
 void ensure_backslash(std::u16string& path)
 {
-    if (!path.empty() && path.back() != u'/')
-        path.push_back(u'/');
+    if (!path.empty() && !is_separator(path.back()))
+        path.push_back(separator);
 }
 
 std::u16string extract_filename_from_path(std::u16string_view path)
 {
-    const auto slash = path.rfind(u'/');
+    const auto slash = path.find_last_of(separators);
     return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
 }
 
 std::u16string extract_path_from_filename(std::u16string_view path)
 {
-    const auto slash = path.rfind(u'/');
+    const auto slash = path.find_last_of(separators);
     return slash == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, slash + 1));
-}
-
-void create_directory(std::u16string_view path)
-{
-    const auto bytes = varn32::detail::fs_path(path);
-    if (!bytes)
-        return;
-    // Each '/' after the first character ends a folder to create.
-    for (std::size_t i = 1; i < bytes->size(); ++i) {
-        if ((*bytes)[i] != '/' || (*bytes)[i - 1] == '/')
-            continue;
-        const std::string folder = bytes->substr(0, i);
-        ::mkdir(folder.c_str(), 0777);
-    }
-}
-
-bool get_module_path(const void* address, std::u16string& path, bool folder_only)
-{
-    std::string file;
-    if (!address) {
-        char buffer[PATH_MAX];
-        const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-        if (n <= 0 || std::size_t(n) >= sizeof buffer)
-            return false;
-        file.assign(buffer, std::size_t(n));
-    } else {
-        Dl_info info{};
-        if (!::dladdr(address, &info) || !info.dli_fname || !*info.dli_fname)
-            return false;
-        char resolved[PATH_MAX];
-        if (!::realpath(info.dli_fname, resolved))
-            return false;
-        file = resolved;
-    }
-    std::u16string full = varn32::detail::from_fs(file);
-    path = folder_only ? extract_path_from_filename(full) : full;
-    return true;
 }

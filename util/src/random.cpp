@@ -1,31 +1,16 @@
-// Random strings, numbers and GUIDs from the kernel's random source (getrandom), never from
+// Random strings, numbers and GUIDs from the kernel's random source (random_source.h), never from
 // a clock-seeded generator: random_string makes passwords.
 #include "varn32/random.h"
-
-#include <errno.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "random_source.h"
 #include "varn32cipher/safe_buffer.h"
 
 namespace {
 
-bool random_bytes(void* out, std::size_t n)
-{
-    auto* p = static_cast<std::uint8_t*>(out);
-    while (n) {
-        const ssize_t got = ::getrandom(p, n, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        p += got;
-        n -= std::size_t(got);
-    }
-    return true;
-}
+using varn32::detail::random_bytes;
 
 // Uniform below bound (> 0), without the bias of a plain remainder.
 bool uniform_below(std::uint64_t bound, std::uint64_t& value)
