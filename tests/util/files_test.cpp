@@ -141,3 +141,108 @@ TEST(DirTree, UnlistableFolders)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DeleteTree, RemovesEverythingButDotFolders)
+{
+    temp_dir dir;
+    dir.mkdir("t/sub/deeper");
+    dir.write("t/a", "a");
+    dir.write("t/.dotfile", "x");   // files are deleted whatever their names
+    dir.write("t/sub/deeper/b", "b");
+    ::chmod((dir / "t/a").c_str(), 0400);   // read-only files go too
+    EXPECT_TRUE(delete_directory_tree(dir.wide("t")));
+    EXPECT_FALSE(std::filesystem::exists(dir / "t"));
+
+    dir.mkdir("u/.git/objects");
+    dir.write("u/file", "f");
+    EXPECT_FALSE(delete_directory_tree(dir.wide("u")));   // '.' folders are not entered
+    EXPECT_TRUE(std::filesystem::exists(dir / "u/.git/objects"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "u/file"));
+
+    EXPECT_FALSE(delete_directory_tree(dir.wide("missing")));
+}
+
+TEST(DeleteTree, LinksAreRemovedNotFollowed)
+{
+    temp_dir dir;
+    dir.mkdir("outside");
+    dir.write("outside/keep", "k");
+    dir.mkdir("t");
+    ASSERT_EQ(::symlink((dir / "outside").c_str(), (dir / "t/link").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "outside").c_str(), (dir / "linked-root").c_str()), 0);
+    const auto cwd = std::filesystem::current_path();
+    EXPECT_TRUE(delete_directory_tree(dir.wide("t")));
+    EXPECT_EQ(std::filesystem::current_path(), cwd);   // the working directory is untouched
+    EXPECT_EQ(dir.read("outside/keep"), "k");
+    EXPECT_FALSE(delete_directory_tree(dir.wide("linked-root")));   // a link is no folder to empty
+    EXPECT_EQ(dir.read("outside/keep"), "k");
+}
+
+TEST(ShellOperations, CopyDeleteCreate)
+{
+    temp_dir dir;
+    dir.write("src.txt", "content");
+    EXPECT_TRUE(silent_copy_file(dir.wide("src.txt"), dir.wide("dst.txt"), false));
+    EXPECT_EQ(dir.read("dst.txt"), "content");
+    dir.write("src.txt", "new");
+    EXPECT_TRUE(silent_copy_file(dir.wide("src.txt"), dir.wide("dst.txt"), false));   // replaces
+    EXPECT_EQ(dir.read("dst.txt"), "new");
+
+    dir.mkdir("into");
+    EXPECT_TRUE(silent_copy_file(dir.wide("src.txt"), dir.wide("into"), false));
+    EXPECT_EQ(dir.read("into/src.txt"), "new");
+
+    dir.mkdir("tree/sub/.hidden");
+    dir.write("tree/sub/.hidden/f", "f");
+    EXPECT_TRUE(silent_copy_file(dir.wide("tree"), dir.wide("copy"), false));
+    EXPECT_EQ(dir.read("copy/sub/.hidden/f"), "f");
+    EXPECT_FALSE(silent_copy_file(dir.wide("tree"), dir.wide("tree/sub"), false));   // into itself
+    EXPECT_FALSE(silent_copy_file(dir.wide("missing"), dir.wide("x"), true));
+
+    const string_list doomed{make_string(dir.wide("copy")), make_string(dir.wide("dst.txt"))};
+    EXPECT_TRUE(silent_delete_object(doomed, false));
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "dst.txt"));
+    EXPECT_FALSE(silent_delete_object(doomed, false));
+    EXPECT_FALSE(silent_delete_object({}, false));
+
+    EXPECT_TRUE(silent_create_directory(dir.wide("m/n/o")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "m/n/o"));
+    EXPECT_FALSE(silent_create_directory(dir.wide("m/n/o")));   // already there
+}
+
+TEST(DiskSerial, SerialTextsFromUuids)
+{
+    struct row { const char* type; const char* uuid; const char16_t* serial; };
+    const row rows[] = {
+        {"vfat", "1A2B-3C4D", u"1A2B3C4D"},
+        {"exfat", "abcd-ef01", u"ABCDEF01"},
+        {"ntfs", "0123456789ABCDEF", u"89ABCDEF"},
+        {"ext4", "3e6be9de-8139-11d1-9106-a43f08d823a6", u"3E6BE9DE"},
+        {"btrfs", "deadbeef-0000-0000-0000-000000000000", u"DEADBEEF"},
+        {"", "0123456789abcdef", u"89ABCDEF"},
+        {"xfs", "1234", u""},
+        {"ext4", "not-a-uuid", u""},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(varn32::detail::volume_serial_text(r.type, r.uuid), r.serial) << r.uuid;
+}
+
+TEST(DiskSerial, Queries)
+{
+    EXPECT_EQ(get_diskserial(u"/no/such/path"), u"");
+    EXPECT_EQ(get_diskserial2(u"/no/such/path"), 0u);
+    // Whatever volume holds the root: either no serial or 8 upper-case digits that agree.
+    const std::u16string text = get_diskserial(u"/");
+    if (!text.empty()) {
+        ASSERT_EQ(text.size(), 8u);
+        std::uint32_t value = 0;
+        for (char16_t c : text)
+            value = value * 16 + std::uint32_t(c <= u'9' ? c - u'0' : c - u'A' + 10);
+        EXPECT_EQ(get_diskserial2(u"/"), value);
+    }
+}
+
+} // namespace

@@ -1,12 +1,6 @@
 // Functions whose bodies follow in their own files; declared defaults until then.
 #include "varn32/varn32.h"
 
-bool delete_directory_tree(std::u16string_view) { return false; }
-bool silent_copy_file(std::u16string_view, std::u16string_view, bool) { return false; }
-bool silent_delete_object(const string_list&, bool) { return false; }
-bool silent_create_directory(std::u16string_view) { return false; }
-std::u16string get_diskserial(std::u16string_view) { return {}; }
-std::uint32_t get_diskserial2(std::u16string_view) { return 0; }
 void varn32::sysinfo::detect() {}
 bool is_admin(const char16_t*) { return false; }
 std::u16string get_username() { return {}; }

@@ -51,3 +51,8 @@ VARN32_API bool silent_create_directory(std::u16string_view path);
 // (also for removable devices).
 VARN32_API std::u16string get_diskserial(std::u16string_view path);
 VARN32_API std::uint32_t get_diskserial2(std::u16string_view path);
+
+namespace varn32::detail {
+// The serial text of a volume with file-system type and UUID as blkid reports them.
+VARN32_API std::u16string volume_serial_text(std::string_view type, std::string_view uuid);
+} // namespace varn32::detail
