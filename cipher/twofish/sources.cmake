@@ -1,3 +1,18 @@
-# Sources of twofish. SIMD variants are compiled with their own target flags via
-# set_source_files_properties and chosen at run time (src/cpu_features.h).
-list(APPEND CIPHER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/twofish_placeholder.cpp)
+# Sources of twofish: key schedule, portable path and path choice everywhere; on x86-64 also the
+# AVX-512 path, compiled with its own instruction-set flags and chosen at run time
+# (src/cpu_features.h). The Windows stub keeps to the portable code: GCC cannot align
+# 512-bit spills on the Win64 stack.
+set(twofish_dir ${CMAKE_CURRENT_LIST_DIR})
+list(APPEND CIPHER_SOURCES
+  ${twofish_dir}/twofish.cpp
+  ${twofish_dir}/twofish_key_setup.cpp
+  ${twofish_dir}/twofish_portable.cpp
+  ${twofish_dir}/twofish_fixed_tables.cpp
+)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND NOT WIN32)
+  list(APPEND CIPHER_SOURCES ${twofish_dir}/twofish_avx512.cpp)
+  set_source_files_properties(${twofish_dir}/twofish.cpp PROPERTIES COMPILE_DEFINITIONS VARN32_TWOFISH_SIMD=1)
+  set_source_files_properties(${twofish_dir}/twofish_avx512.cpp
+    PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512bw;-mavx512vl")
+endif()
+unset(twofish_dir)
