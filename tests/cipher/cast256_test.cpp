@@ -1,0 +1,177 @@
+// CAST-256: the RFC 2612 vectors, key padding, the library's use of it, and a randomized
+// cross-check against Botan on every path this processor has.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cast256/cast256.h"
+#include "cpu_features.h"
+#include "reference_ciphers.h"
+#include "varn32cipher/varn32cipher.h"
+
+namespace {
+
+using namespace varn32cipher;
+using bytes = std::vector<uint8_t>;
+
+bytes hex(const std::string& text) {
+    bytes out;
+    for (size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+
+bytes repeat(const bytes& block, size_t times) {
+    bytes out;
+    for (size_t i = 0; i < times; ++i) out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+void set_key(const bytes& key) { cast256_cipher::key_setup(key.data(), unsigned(8 * key.size())); }
+
+bytes encrypt(const bytes& in) {
+    bytes out(in.size());
+    cast256_cipher::encrypt_blocks(in.data(), out.data(), in.size() / 16);
+    return out;
+}
+
+bytes decrypt(const bytes& in) {
+    bytes out(in.size());
+    cast256_cipher::decrypt_blocks(in.data(), out.data(), in.size() / 16);
+    return out;
+}
+
+// Each path on its own: portable (every SIMD path off) and AVX-512.
+enum class path { portable, avx512 };
+
+const char* path_name(path p) { return p == path::portable ? "Portable" : "Avx512"; }
+void PrintTo(path p, std::ostream* os) { *os << path_name(p); }
+
+class Cast256Path : public testing::TestWithParam<path> {
+protected:
+    void SetUp() override {
+        if (GetParam() == path::portable) {
+            force_portable(true);
+            return;
+        }
+        if (!detected_cpu().avx512) GTEST_SKIP() << "no AVX-512 on this processor";
+        override_features(&detected_cpu());
+    }
+    void TearDown() override {
+        force_portable(false);
+        override_features(nullptr);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(AllPaths, Cast256Path, testing::Values(path::portable, path::avx512),
+                         [](const testing::TestParamInfo<path>& p) { return path_name(p.param); });
+
+struct vector_case {
+    bytes key, cipher;
+};
+
+// Zero plaintext. 40 copies pass through the 32-, 16- and 1-block code of the AVX-512 path and
+// the 4- and 1-block code of the portable one; the 128-bit key comes after the longer ones.
+TEST_P(Cast256Path, Rfc2612Vectors) {
+    const vector_case cases[] = {
+        {hex("23 42 BB 9E FA 38 54 2C BE D0 AC 83 94 0A C2 98 8D 7C 47 CE 26 49 08 46 1C C1 B5 13 7A E6 B6 04"),
+         hex("4F 6A 20 38 28 68 97 B9 C9 87 01 36 55 33 17 FA")},
+        {hex("23 42 BB 9E FA 38 54 2C BE D0 AC 83 94 0A C2 98 BA C7 7A 77 17 94 28 63"),
+         hex("1B 38 6C 02 10 DC AD CB DD 0E 41 AA 08 A7 A7 E8")},
+        {hex("23 42 BB 9E FA 38 54 2C 0A F7 56 47 F2 9F 61 5D"), hex("C8 42 A0 89 72 B4 3D 20 83 6C 91 D1 B7 53 0F 6B")},
+    };
+    const bytes zero(16, 0);
+    for (const vector_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << 8 * c.key.size() << "-bit key");
+        set_key(c.key);
+        for (size_t copies : {size_t(1), size_t(40)}) {
+            const bytes sealed = encrypt(repeat(zero, copies));
+            EXPECT_EQ(sealed, repeat(c.cipher, copies)) << copies << " copies";
+            EXPECT_EQ(decrypt(sealed), repeat(zero, copies)) << copies << " copies";
+        }
+    }
+}
+
+TEST_P(Cast256Path, MatchesBotanForEveryKeyLengthAndBlockCount) {
+    std::mt19937 random(20260613);
+    const auto random_bytes = [&](size_t n) {
+        bytes out(n);
+        for (uint8_t& b : out) b = uint8_t(random());
+        return out;
+    };
+    std::vector<size_t> counts;
+    for (size_t n = 1; n <= 40; ++n) counts.push_back(n);
+    counts.push_back(256);
+
+    for (size_t key_bytes : {32, 28, 24, 20, 16}) {
+        const bytes key = random_bytes(key_bytes);
+        set_key(key);
+        for (size_t count : counts) {
+            for (bool in_place : {false, true}) {
+                SCOPED_TRACE(testing::Message() << 8 * key_bytes << "-bit key, " << count << " blocks"
+                                                << (in_place ? ", in place" : ""));
+                const bytes plain = random_bytes(16 * count);
+                const bytes expected = reference::encrypt_blocks("CAST-256", key, plain);
+
+                bytes sealed = plain;
+                if (in_place)
+                    cast256_cipher::encrypt_blocks(sealed.data(), sealed.data(), count);
+                else
+                    sealed = encrypt(plain);
+                ASSERT_EQ(sealed, expected);
+
+                bytes opened = sealed;
+                if (in_place)
+                    cast256_cipher::decrypt_blocks(opened.data(), opened.data(), count);
+                else
+                    opened = decrypt(sealed);
+                ASSERT_EQ(opened, plain);
+            }
+        }
+    }
+}
+
+// Every key is the 256-bit key with zero bytes appended, including lengths CAST-256 does not
+// define (short ones, and ones that are not whole words); bytes past the 32nd do not count.
+TEST(Cast256Keys, OtherLengthsArePaddedOrCut) {
+    const bytes material = hex("F0 E1 D2 C3 B4 A5 96 87 78 69 5A 4B 3C 2D 1E 0F"
+                               "10 32 54 76 98 BA DC FE 01 23 45 67 89 AB CD EF 5A A5 5A A5");
+    const bytes plain = hex("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF");
+    for (size_t given : {0, 1, 8, 15, 18, 23, 31, 33, 36}) {
+        SCOPED_TRACE(testing::Message() << given << "-byte key");
+        bytes padded(material.begin(), material.begin() + long(std::min<size_t>(given, 32)));
+        padded.resize(32, 0);
+        set_key(bytes(material.begin(), material.begin() + long(given)));
+        EXPECT_EQ(encrypt(plain), reference::encrypt_blocks("CAST-256", padded, plain));
+    }
+}
+
+// Through the library as the program uses it: algorithm 2, a 32-byte key, codec in both
+// directions over more than one scratch buffer's worth of blocks.
+TEST(Cast256Library, CodecMatchesBotanWithA256BitKey) {
+    ASSERT_TRUE(initialize());
+    const std::string key = "Quenderlock CAST-256 library key";
+    ASSERT_EQ(key.size(), 32u);
+    select_algorithm(cast256);
+    select_key(reinterpret_cast<const unsigned char*>(key.c_str()));
+
+    bytes data(16 * 300);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 3);
+    const bytes plain = data;
+    EXPECT_EQ(codec(data.data(), unsigned(data.size()), 1), 1);
+    EXPECT_EQ(data, reference::encrypt_blocks("CAST-256", bytes(key.begin(), key.end()), plain));
+    codec(data.data(), unsigned(data.size()), 0);
+    EXPECT_EQ(data, plain);
+}
+
+} // namespace

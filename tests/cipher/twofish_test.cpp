@@ -1,0 +1,179 @@
+// Twofish: the designers' vectors, key padding, the library's use of it, and a randomized
+// cross-check against Botan on every path this processor has.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cpu_features.h"
+#include "reference_ciphers.h"
+#include "twofish/twofish.h"
+#include "varn32cipher/varn32cipher.h"
+
+namespace {
+
+using namespace varn32cipher;
+using bytes = std::vector<uint8_t>;
+
+bytes hex(const std::string& text) {
+    bytes out;
+    for (size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+
+bytes repeat(const bytes& block, size_t times) {
+    bytes out;
+    for (size_t i = 0; i < times; ++i) out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+void set_key(const bytes& key) { twofish_cipher::key_setup(key.data(), unsigned(8 * key.size())); }
+
+bytes encrypt(const bytes& in) {
+    bytes out(in.size());
+    twofish_cipher::encrypt_blocks(in.data(), out.data(), in.size() / 16);
+    return out;
+}
+
+bytes decrypt(const bytes& in) {
+    bytes out(in.size());
+    twofish_cipher::decrypt_blocks(in.data(), out.data(), in.size() / 16);
+    return out;
+}
+
+// Each path on its own: portable (every SIMD path off) and AVX-512.
+enum class path { portable, avx512 };
+
+const char* path_name(path p) { return p == path::portable ? "Portable" : "Avx512"; }
+void PrintTo(path p, std::ostream* os) { *os << path_name(p); }
+
+class TwofishPath : public testing::TestWithParam<path> {
+protected:
+    void SetUp() override {
+        if (GetParam() == path::portable) {
+            force_portable(true);
+            return;
+        }
+        if (!detected_cpu().avx512) GTEST_SKIP() << "no AVX-512 on this processor";
+        override_features(&detected_cpu());
+    }
+    void TearDown() override {
+        force_portable(false);
+        override_features(nullptr);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(AllPaths, TwofishPath, testing::Values(path::portable, path::avx512),
+                         [](const testing::TestParamInfo<path>& p) { return path_name(p.param); });
+
+struct vector_case {
+    bytes key, plain, cipher;
+};
+
+// 40 copies of a block pass through the 32-, 16- and 1-block code of the AVX-512 path and the
+// 4- and 1-block code of the portable one. The 128-bit key comes last, after longer ones.
+TEST_P(TwofishPath, PublishedVectors) {
+    const vector_case cases[] = {
+        {bytes(32, 0), bytes(16, 0), hex("57 FF 73 9D 4D C9 2C 1B D7 FC 01 70 0C C8 21 6F")},
+        {hex("01 23 45 67 89 AB CD EF FE DC BA 98 76 54 32 10 00 11 22 33 44 55 66 77"), bytes(16, 0),
+         hex("CF D1 D2 E5 A9 BE 9C DF 50 1F 13 B8 92 BD 22 48")},
+        {bytes(16, 0), bytes(16, 0), hex("9F 58 9F 5C F6 12 2C 32 B6 BF EC 2F 2A E8 C3 5A")},
+    };
+    for (const vector_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << 8 * c.key.size() << "-bit key");
+        set_key(c.key);
+        for (size_t copies : {size_t(1), size_t(40)}) {
+            const bytes sealed = encrypt(repeat(c.plain, copies));
+            EXPECT_EQ(sealed, repeat(c.cipher, copies)) << copies << " copies";
+            EXPECT_EQ(decrypt(sealed), repeat(c.plain, copies)) << copies << " copies";
+        }
+    }
+}
+
+TEST_P(TwofishPath, MatchesBotanForEveryKeyLengthAndBlockCount) {
+    std::mt19937 random(20260612);
+    const auto random_bytes = [&](size_t n) {
+        bytes out(n);
+        for (uint8_t& b : out) b = uint8_t(random());
+        return out;
+    };
+    std::vector<size_t> counts;
+    for (size_t n = 1; n <= 40; ++n) counts.push_back(n);
+    counts.push_back(256);
+
+    for (size_t key_bytes : {32, 24, 16}) {
+        const bytes key = random_bytes(key_bytes);
+        set_key(key);
+        for (size_t count : counts) {
+            for (bool in_place : {false, true}) {
+                SCOPED_TRACE(testing::Message() << 8 * key_bytes << "-bit key, " << count << " blocks"
+                                                << (in_place ? ", in place" : ""));
+                const bytes plain = random_bytes(16 * count);
+                const bytes expected = reference::encrypt_blocks("Twofish", key, plain);
+
+                bytes sealed = plain;
+                if (in_place)
+                    twofish_cipher::encrypt_blocks(sealed.data(), sealed.data(), count);
+                else
+                    sealed = encrypt(plain);
+                ASSERT_EQ(sealed, expected);
+
+                bytes opened = sealed;
+                if (in_place)
+                    twofish_cipher::decrypt_blocks(opened.data(), opened.data(), count);
+                else
+                    opened = decrypt(sealed);
+                ASSERT_EQ(opened, plain);
+            }
+        }
+    }
+}
+
+// Lengths Twofish does not define act as the next defined length with zero bytes appended;
+// bytes past the 32nd do not count.
+TEST(TwofishKeys, OtherLengthsArePaddedOrCut) {
+    const bytes material = hex("F0 E1 D2 C3 B4 A5 96 87 78 69 5A 4B 3C 2D 1E 0F"
+                               "10 32 54 76 98 BA DC FE 01 23 45 67 89 AB CD EF 5A A5 5A A5");
+    const bytes plain = hex("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF");
+    struct padding_case {
+        size_t given, acts_as;
+    };
+    for (padding_case c : {padding_case{0, 16}, {1, 16}, {15, 16}, {17, 24}, {23, 24}, {25, 32}, {31, 32},
+                           {33, 32}, {36, 32}}) {
+        SCOPED_TRACE(testing::Message() << c.given << "-byte key");
+        bytes reference_key(material.begin(), material.begin() + long(std::min(c.given, c.acts_as)));
+        reference_key.resize(c.acts_as, 0);
+        set_key(bytes(material.begin(), material.begin() + long(c.given)));
+        EXPECT_EQ(encrypt(plain), reference::encrypt_blocks("Twofish", reference_key, plain));
+    }
+}
+
+// Through the library as the program uses it: algorithm 1, a 32-byte key, codec in both
+// directions over more than one scratch buffer's worth of blocks.
+TEST(TwofishLibrary, CodecMatchesBotanWithA256BitKey) {
+    ASSERT_TRUE(initialize());
+    const std::string key = "Quenderlock twofish library key!";
+    ASSERT_EQ(key.size(), 32u);
+    select_algorithm(twofish);
+    select_key(reinterpret_cast<const unsigned char*>(key.c_str()));
+
+    bytes data(16 * 300);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 3);
+    const bytes plain = data;
+    EXPECT_EQ(codec(data.data(), unsigned(data.size()), 1), 1);
+    EXPECT_EQ(data, reference::encrypt_blocks("Twofish", bytes(key.begin(), key.end()), plain));
+    codec(data.data(), unsigned(data.size()), 0);
+    EXPECT_EQ(data, plain);
+}
+
+} // namespace
