@@ -1,0 +1,130 @@
+#pragma once
+
+// The batch job: every file of a list processed with one password on one worker thread. Paths
+// that count as encrypted (".drp" anywhere in the lower-cased path) are decrypted, all others
+// encrypted. Progress and results go to a caller-supplied event_sink; the job can be paused,
+// resumed and stopped; originals are erased after the last file, and only those of files that
+// succeeded.
+//
+// The front end owns the options, the file list and the password and passes them to Start; the
+// job keeps its own copies. While working, the job's fields are read only inside the sink's
+// handlers (the worker waits there) or after the batch has ended.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "codec/errors.h"
+#include "codec/events.h"
+#include "codec/file_item.h"
+#include "codec/key_derivation.h"
+#include "codec/log_item.h"
+#include "varn32/string_list.h"
+#include "varn32cipher/safe_buffer.h"
+
+namespace codec {
+
+struct job_options {
+    std::u16string hint;
+    std::u16string output_folder; // "" writes beside each source
+    bool obfuscate_names = false;
+    bool erase_originals = false;
+    bool overwrite = false;
+    int safebuffers_type = 0; // SafeBuffer mode of the derived texts: 0 automatic, 1 to 3
+};
+
+// The batch job record.
+class codec {
+public:
+    using err_exception = ::codec::err_exception;
+
+    codec();
+    virtual ~codec();
+    codec(const codec&) = delete;
+    codec& operator=(const codec&) = delete;
+
+    // The algorithm used to encrypt (0 AES, 1 Twofish, 2 CAST-256, 3 Serpent); set while idle.
+    int algorithm_number = 0;
+
+    // Derives the key texts from the password (password_units UTF-16 units at the start of
+    // password's data) and starts the worker thread. False when working, when a previous worker
+    // has not ended yet, or when the secure buffers for the key texts cannot be had.
+    bool Start(const job_options& options, const string_list& files, const SafeBuffer& password,
+               std::size_t password_units, event_sink& sink);
+    // Pauses the worker at its next chunk or file boundary.
+    bool Suspend();
+    bool Resume();
+    // Asks the sink's "Really stop?" with the worker paused; on Yes the file in transfer ends with
+    // "Cancelled" after its current chunk and the batch goes to its end.
+    void RequestStop();
+    // Lets go of the finished worker thread (safe inside the handler of event 31).
+    void ReleaseThreadHandle();
+    // Blocks until the worker thread has ended (front ends without an event loop, tests).
+    void Wait();
+
+    bool working() const { return working_.load(); }
+    bool suspended() const { return suspended_.load(); }
+    bool stop_requested() const { return stop_requested_.load(); }
+    bool cancelled() const { return work_.cancelled; }
+    bool has_thread_handle() const;
+
+    const job_options& options() const { return options_; }
+    const string_list& file_list() const { return files_; }
+    const job_statistics& statistics() const { return work_.stats; }
+    const log_item_list& log_items() const { return work_.log; }
+    const std::u16string& destination() const { return work_.destination; }
+    int file_algorithm() const { return work_.file_algorithm; }
+    // The algorithm byte of the last file written; -1 when none was (the "Algorithm" setting).
+    int written_algorithm() const { return work_.written_algorithm; }
+    int32_t current_item_index() const { return current_item_index_; }
+    uint64_t current_item_size() const { return work_.current_item_size; }
+    const std::u16string& current_item_size_text() const { return current_item_size_text_; }
+    const string_list& erase_list() const { return erase_list_; }
+
+private:
+    struct thread_state; // shared with the worker so it can signal its end after the job is gone
+
+    void thread_body();
+    void process_files();
+    void send(int32_t code, int32_t number = 0, const char16_t* text = nullptr,
+              const char16_t* second_text = nullptr);
+    void pass_gate();
+    void collect_original(const std::u16string& source);
+    void finish_elapsed_text();
+
+    std::atomic<bool> working_{false};
+    std::atomic<bool> suspended_{false};
+    std::atomic<bool> stop_requested_{false};
+
+    derived_keys keys_;
+    job_options options_;
+    item_settings settings_;
+    item_context work_;
+    string_list files_;
+    string_list erase_list_;
+    std::vector<std::u16string> erase_outputs_; // the output each erase-list entry was written to
+    int32_t current_item_index_ = -1;
+    std::u16string current_item_size_text_;
+    event_sink* sink_ = nullptr;
+    int64_t start_seconds_ = 0;
+
+    std::mutex gate_mutex_;
+    std::condition_variable gate_cv_;
+    bool gate_closed_ = false;
+
+    mutable std::mutex thread_mutex_;
+    std::thread thread_;
+    std::shared_ptr<thread_state> thread_state_;
+};
+
+// Deletes each listed file; stops early when stop becomes true.
+void erase_plainly(const string_list& paths, const std::atomic<bool>* stop = nullptr);
+
+// "hh:mm:ss" of a batch that took seconds: hours wrap at 24, and a seconds field of 0 shows 1.
+std::u16string elapsed_text(int64_t seconds);
+
+} // namespace codec

@@ -1,0 +1,51 @@
+#pragma once
+
+// Engine errors: a code indexing the message table and an optional detail text (often a path).
+// Inside the engine a failing check throws err_exception; the per-file operations catch it and
+// turn it into a failed log entry, so one bad file never ends a batch.
+
+#include <string>
+
+namespace codec {
+
+enum error_code : int {
+    err_ok = 0,
+    err_no_access = 1,        // "File no access"
+    err_open = 2,             // "File open error"
+    err_overwrite = 3,        // "File overwrite error"
+    err_exists = 4,           // "File exists already"
+    err_invalid_file = 5,     // "Invalid Quenderlock file (corrupted?)"
+    err_version = 6,          // "Unsupported file version"
+    err_password = 7,         // "Invalid password"
+    err_checksum = 8,         // "Invalid checksum (file corrupted?)"
+    err_cancelled = 9,        // "Cancelled"
+    // Beyond the classic table: failures the classic engine did not detect at all.
+    err_too_large = 10,       // the format stores 32-bit sizes
+    err_read = 11,            // the source ended early or could not be read
+    err_write = 12,           // the destination could not be written completely (disk full ...)
+    error_code_count = 13
+};
+
+// The message of a code; codes outside the table read as an empty text.
+const char16_t* error_message(int code);
+
+// "message" with an empty detail, otherwise "message [detail]"; cut to fit a buffer of 8192
+// UTF-16 units with its terminator.
+std::u16string error_text(int code, const std::u16string& detail);
+
+inline constexpr std::size_t error_text_limit = 8191;
+
+class err_exception {
+public:
+    explicit err_exception(int code, std::u16string detail = {}) : code_(code), detail_(std::move(detail)) {}
+
+    int code() const { return code_; }
+    const std::u16string& detail() const { return detail_; }
+    std::u16string text() const { return error_text(code_, detail_); }
+
+private:
+    int code_;
+    std::u16string detail_;
+};
+
+} // namespace codec

@@ -1,0 +1,73 @@
+#pragma once
+
+// Encrypting one plain file into a ".drp" file and decrypting one ".drp" file back.
+//
+// Before either call the caller has selected the transform table's library row, the algorithm
+// (select_algorithm) and the key (select_key, with the derived key). A failure never leaves the
+// call: it is recorded in the context (failed log entry, statistics) and the result is false.
+//
+// Outputs are written under a temporary name beside the destination and take the destination's
+// name only when complete, so a failed or cancelled file leaves no partial output, and with
+// overwriting on an existing file is replaced only by a complete one.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "codec/key_derivation.h"
+#include "codec/log_item.h"
+
+namespace codec {
+
+// The options one file needs, taken from the options of the batch.
+struct item_settings {
+    std::u16string output_folder; // "" writes beside the source; otherwise ends with '/'
+    std::u16string hint;          // stored in clear in every encrypted file (at most 63 units)
+    bool obfuscate_names = false;
+    bool overwrite = false;
+    // Outputs are flushed to disk before they take their final name (set when originals are
+    // erased after the batch, so no original goes before its replacement is durable).
+    bool durable_outputs = false;
+};
+
+// What one per-file operation reads and writes; the batch keeps one for its whole run.
+struct item_context {
+    const item_settings* settings = nullptr;
+    const derived_keys* keys = nullptr;
+    const std::atomic<bool>* stop_requested = nullptr; // read after every chunk
+
+    std::function<void()> pause_point;                     // passed between chunks
+    std::function<void(int percent)> on_progress;          // current-file percent, on change
+    std::function<void(const std::u16string& error_text, const std::u16string& path)>
+        on_encrypt_failed;                                 // an encryption failed
+    std::function<int(const std::u16string& path)> icon_for; // icon index for log entries
+
+    uint64_t current_item_size = 0; // size of the file in work, counted into the statistics
+
+    // Results.
+    std::u16string destination;  // output path of the file in work
+    int file_algorithm = 0;      // algorithm byte of the last version 1024/2048 file decrypted
+    int written_algorithm = -1;  // algorithm byte of the last file written
+    bool cancelled = false;      // a file ended with error 9
+    job_statistics stats;
+    log_item_list log;
+};
+
+bool encrypt_item(item_context& context, const std::u16string& path);
+bool decrypt_item(item_context& context, const std::u16string& path);
+
+// A fresh random name of 6 to 24 lower-case hexadecimal digits (no extension).
+std::u16string obfuscated_name();
+
+// The output path of encrypting path: its extension replaced by ".drp" (only a dot in the file
+// name counts), the name first replaced by name_override when that is given, placed in
+// output_folder when that is not empty.
+std::u16string encrypted_destination(const std::u16string& path, const std::u16string& output_folder,
+                                     const std::u16string* name_override = nullptr);
+
+// Whether a path names an encrypted file: ".drp" anywhere in its lower-cased form, folders
+// included ("/backup.drp/notes.txt" counts).
+bool is_encrypted_path(const std::u16string& path);
+
+} // namespace codec

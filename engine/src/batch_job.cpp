@@ -1,0 +1,294 @@
+#include "codec/batch_job.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "codec/transform.h"
+#include "item_work.h"
+#include "varn32/files.h"
+#include "varn32/paths.h"
+#include "varn32/values.h"
+#include "varn32cipher/varn32cipher.h"
+
+namespace codec {
+
+struct codec::thread_state {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool ended = false;
+
+    void wait() {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [this] { return ended; });
+    }
+    bool has_ended() {
+        std::lock_guard lock(mutex);
+        return ended;
+    }
+};
+
+namespace {
+
+int64_t now_seconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+std::u16string elapsed_text(int64_t t) {
+    long hours = static_cast<long>((t / 3600) % 24);
+    long minutes = static_cast<long>((t / 60) % 60);
+    long secs = static_cast<long>(t % 60);
+    if (secs == 0) secs = 1;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", hours, minutes, secs);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+codec::codec() = default;
+
+codec::~codec() {
+    std::shared_ptr<thread_state> state;
+    {
+        std::lock_guard lock(thread_mutex_);
+        state = thread_state_;
+    }
+    if (state && !state->has_ended()) {
+        // Nothing may outlive the job: end the batch at its next check and wait for it.
+        stop_requested_ = true;
+        {
+            std::lock_guard lock(gate_mutex_);
+            gate_closed_ = false;
+        }
+        gate_cv_.notify_all();
+        state->wait();
+    }
+    std::lock_guard lock(thread_mutex_);
+    if (thread_.joinable()) thread_.join();
+    keys_.release();
+}
+
+bool codec::has_thread_handle() const {
+    std::lock_guard lock(thread_mutex_);
+    return thread_.joinable();
+}
+
+bool codec::Start(const job_options& options, const string_list& files, const SafeBuffer& password,
+                  std::size_t password_units, event_sink& sink) {
+    if (working_) return false;
+    std::lock_guard lock(thread_mutex_);
+    // A worker that is still inside its last event has finished with the job's fields.
+    if (thread_.joinable()) {
+        if (thread_state_->has_ended()) thread_.join();
+        else thread_.detach();
+    }
+    if (!derive_keys(password, password_units, options.safebuffers_type, keys_)) return false;
+
+    options_ = options;
+    files_ = files;
+    sink_ = &sink;
+    settings_.output_folder = options.output_folder;
+    if (!settings_.output_folder.empty()) ensure_backslash(settings_.output_folder);
+    settings_.hint = options.hint;
+    settings_.obfuscate_names = options.obfuscate_names;
+    settings_.overwrite = options.overwrite;
+    settings_.durable_outputs = options.erase_originals;
+
+    working_ = true;
+    stop_requested_ = false;
+    suspended_ = false;
+    gate_closed_ = false;
+    auto state = std::make_shared<thread_state>();
+    try {
+        thread_ = std::thread([this, state] {
+            thread_body();
+            {
+                std::lock_guard done(state->mutex);
+                state->ended = true;
+            }
+            state->cv.notify_all();
+        });
+    } catch (const std::system_error&) {
+        working_ = false;
+        keys_.release();
+        return false;
+    }
+    thread_state_ = std::move(state);
+    return true;
+}
+
+bool codec::Suspend() {
+    if (!working_ || suspended_ || !has_thread_handle()) return false;
+    {
+        std::lock_guard lock(gate_mutex_);
+        gate_closed_ = true;
+    }
+    suspended_ = true;
+    return true;
+}
+
+bool codec::Resume() {
+    if (!working_) return false;
+    if (!suspended_ || !has_thread_handle()) return false;
+    {
+        std::lock_guard lock(gate_mutex_);
+        gate_closed_ = false;
+    }
+    gate_cv_.notify_all();
+    suspended_ = false;
+    return true;
+}
+
+void codec::RequestStop() {
+    if (!working_ || !sink_) return;
+    const int state = sink_->display_state();
+    if (state == display_cancelling) return;
+    if (state == display_erasing) {
+        if (sink_->confirm_stop_erasing()) sink_->stop_erasing();
+        return;
+    }
+    if (!Suspend()) return;
+    const bool yes = sink_->confirm_stop();
+    stop_requested_ = yes;
+    if (yes) sink_->set_display_state(display_cancelling);
+    Resume();
+}
+
+void codec::ReleaseThreadHandle() {
+    std::lock_guard lock(thread_mutex_);
+    if (!thread_.joinable()) return;
+    // Called from the handler of event 31 the worker is still inside that call: let it finish alone.
+    if (thread_.get_id() != std::this_thread::get_id() && thread_state_->has_ended()) thread_.join();
+    else thread_.detach();
+}
+
+void codec::Wait() {
+    std::shared_ptr<thread_state> state;
+    {
+        std::lock_guard lock(thread_mutex_);
+        state = thread_state_;
+    }
+    if (state) state->wait();
+}
+
+void codec::pass_gate() {
+    std::unique_lock lock(gate_mutex_);
+    gate_cv_.wait(lock, [this] { return !gate_closed_; });
+}
+
+void codec::send(int32_t code, int32_t number, const char16_t* text, const char16_t* second_text) {
+    job_event e;
+    e.code = code;
+    e.number = number;
+    e.text = text;
+    e.second_text = second_text;
+    sink_->on_job_event(*this, e);
+}
+
+void codec::collect_original(const std::u16string& source) {
+    // An earlier original is kept when this file's output replaced that original's output, or
+    // took the original's own name: erasing it would lose the only copy of its contents.
+    const std::u16string& output = work_.destination;
+    for (std::size_t i = erase_list_.size(); i-- > 0;) {
+        if (erase_outputs_[i] == output || *erase_list_[i] == output) {
+            erase_list_.erase(erase_list_.begin() + static_cast<std::ptrdiff_t>(i));
+            erase_outputs_.erase(erase_outputs_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    if (!options_.erase_originals) return;
+    erase_list_.push_back(make_string(source));
+    erase_outputs_.push_back(output);
+}
+
+void codec::finish_elapsed_text() { work_.stats.elapsed = elapsed_text(now_seconds() - start_seconds_); }
+
+void codec::process_files() {
+    const bool cipher_ready = varn32cipher::initialize();
+    const int32_t count = static_cast<int32_t>(files_.size());
+    for (int32_t index = 0; index < count; ++index) {
+        pass_gate();
+        if (stop_requested_) break;
+        const std::u16string& path = *files_[static_cast<std::size_t>(index)];
+        current_item_index_ = index;
+        const std::u16string name = extract_filename_from_path(path);
+        const std::u16string folder = extract_path_from_filename(path);
+        send(event_file_start, 0, name.c_str(), folder.c_str());
+
+        work_.current_item_size = get_filesize(path);
+        current_item_size_text_ = size_to_str2(work_.current_item_size);
+        select_transform_row(row_library);
+        varn32cipher::select_algorithm(algorithm_number);
+        varn32cipher::select_key(keys_.key_bytes());
+
+        const bool decrypting = is_encrypted_path(path);
+        bool ok = false;
+        if (!cipher_ready) {
+            work_.destination.clear();
+            detail::record_failure(work_, path, error_text(err_open, {}), !decrypting);
+        } else {
+            ok = decrypting ? decrypt_item(work_, path) : encrypt_item(work_, path);
+        }
+        if (ok) collect_original(path);
+        // A cancelled file removed its own partial output; the batch goes straight to its end.
+        if (!ok && stop_requested_) break;
+
+        send(event_file_done);
+        send(event_overall_progress, mul_div(index + 1, 100, count));
+        current_item_size_text_.clear();
+        current_item_index_ = -1;
+    }
+}
+
+void codec::thread_body() {
+    work_.log.clear();
+    work_.stats = job_statistics{};
+    work_.cancelled = false;
+    work_.destination.clear();
+    work_.written_algorithm = -1;
+    work_.settings = &settings_;
+    work_.keys = &keys_;
+    work_.stop_requested = &stop_requested_;
+    work_.pause_point = [this] { pass_gate(); };
+    work_.on_progress = [this](int percent) { send(event_file_progress, percent); };
+    work_.on_encrypt_failed = [this](const std::u16string& text, const std::u16string& path) {
+        send(event_encrypt_failed, 0, text.c_str(), path.c_str());
+    };
+    work_.icon_for = [this](const std::u16string& path) { return sink_->file_icon(path); };
+    erase_list_.clear();
+    erase_outputs_.clear();
+
+    if (!settings_.output_folder.empty() && !file_or_dir_exists(settings_.output_folder))
+        create_directory(settings_.output_folder);
+
+    start_seconds_ = now_seconds();
+    sink_->set_status_timer(true);
+    process_files();
+    current_item_size_text_.clear();
+    current_item_index_ = -1;
+    sink_->set_status_timer(false);
+
+    work_.stats.items = static_cast<int32_t>(files_.size());
+    finish_elapsed_text();
+    send(event_batch_complete);
+
+    if (!erase_list_.empty()) {
+        sink_->erase_files(erase_list_);
+        erase_list_.clear();
+        erase_outputs_.clear();
+    }
+
+    keys_.zero();
+    clear_legacy_key();
+    work_.destination.clear();
+    {
+        std::lock_guard lock(gate_mutex_);
+        gate_closed_ = false;
+    }
+    suspended_ = false;
+    stop_requested_ = false;
+    working_ = false;
+    send(event_batch_end);
+}
+
+} // namespace codec

@@ -1,0 +1,23 @@
+#pragma once
+
+// CRC-32 by carry-less multiplication (folding four 128-bit lanes, then a Barrett reduction),
+// x86-64 only; chosen at run time when the processor has PCLMULQDQ and SSE4.1.
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QL_CRC32_HAVE_CLMUL 1
+#else
+#define QL_CRC32_HAVE_CLMUL 0
+#endif
+
+namespace codec::detail {
+
+#if QL_CRC32_HAVE_CLMUL
+bool crc32_clmul_available();
+// state: the internal CRC state (not complemented); length >= 64 and a multiple of 16.
+uint32_t crc32_clmul_fold(uint32_t state, const uint8_t* p, std::size_t length);
+#endif
+
+} // namespace codec::detail

@@ -1,0 +1,114 @@
+// Encrypting one file. The contents are read once: the CRC-32 is computed while the data is
+// encrypted, and the sealed block that holds it is written last, at its place after the header.
+
+#include <array>
+
+#include "codec/crc32.h"
+#include "codec/errors.h"
+#include "codec/file_item.h"
+#include "codec/file_stream.h"
+#include "codec/format.h"
+#include "codec/transform.h"
+#include "item_work.h"
+#include "random_bytes.h"
+#include "varn32/paths.h"
+#include "varn32cipher/safe_buffer.h"
+#include "varn32cipher/varn32cipher.h"
+
+namespace codec {
+namespace {
+
+// The sealed block before encryption holds the verifier: keep it out of ordinary memory.
+struct sealed_block_buffer {
+    SafeBuffer memory;
+    uint8_t* data() { return memory.data(); }
+    ~sealed_block_buffer() { memory.Release(); }
+};
+
+void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, detail::pending_output& out) {
+    const item_settings& settings = *ctx.settings;
+    detail::open_source(source, path);
+    if (source.full_size() > format::max_plain_size) throw err_exception(err_too_large);
+    const uint32_t plain_size = source.size();
+    const uint32_t data_size = format::data_size_for(plain_size);
+
+    const int algorithm = varn32cipher::get_selected_algorithm();
+    const format::header_bytes header = format::build_header(algorithm, settings.hint);
+    ctx.written_algorithm = static_cast<uint8_t>(algorithm);
+
+    const std::u16string name = extract_filename_from_path(path);
+    if (name.size() > format::stored_name_max_units) throw err_exception(err_open, path);
+
+    sealed_block_buffer sealed;
+    if (!sealed.memory.Allocate(format::sealed_size, SafeBuffer::automatic) ||
+        !platform::random_bytes(sealed.data(), format::sealed_size))
+        throw err_exception(err_open);
+    format::write_sealed_verifier(sealed.data(), ctx.keys->verifier_text());
+
+    std::u16string obfuscated;
+    if (settings.obfuscate_names) obfuscated = obfuscated_name();
+    ctx.destination = encrypted_destination(path, settings.output_folder,
+                                            settings.obfuscate_names ? &obfuscated : nullptr);
+    detail::check_destination(ctx.destination, path, settings.overwrite);
+    out.create(ctx.destination, settings.durable_outputs);
+    FileStream& dest = out.stream();
+
+    // The sealed block's place is filled once its checksum is known.
+    static constexpr std::array<uint8_t, format::sealed_size> placeholder{};
+    detail::write_all(dest, header.data(), format::header_size, ctx.destination);
+    detail::write_all(dest, placeholder.data(), format::sealed_size, ctx.destination);
+
+    uint32_t crc = 0;
+    uint64_t done = 0;
+    int last_percent = -1;
+    for (;;) {
+        uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(source.capacity(), plain_size - done));
+        if (!source.ReadChunk(count) || count == 0) break;
+        crc = crc32_update(crc, source.data(), count);
+        current_stream_transform(source, 1);
+        // The last piece goes out up to the block boundary; its filler is what the buffer holds.
+        uint32_t n = count;
+        if (done + count == plain_size) n = static_cast<uint32_t>(data_size - done);
+        detail::write_all(dest, source.data(), n, ctx.destination);
+        detail::check_stop(ctx);
+        done += count;
+        detail::report_progress(ctx, last_percent, done, plain_size);
+    }
+    // A source that shrank while it was read would give a file that cannot decrypt.
+    if (done != plain_size) throw err_exception(err_read, path);
+
+    format::sealed_fields fields;
+    fields.stored_name = name;
+    fields.plain_size = plain_size;
+    fields.data_size = data_size;
+    fields.checksum = crc;
+    format::write_sealed_fields(sealed.data(), fields);
+    current_buffer_transform(sealed.data(), format::sealed_size, 1);
+    if (!dest.Seek(static_cast<int32_t>(format::header_size))) throw err_exception(err_write, ctx.destination);
+    detail::write_all(dest, sealed.data(), format::sealed_size, ctx.destination);
+
+    ctx.stats.bytes_processed += plain_size;
+    out.close();
+    source.Close();
+    out.commit(settings.overwrite);
+}
+
+} // namespace
+
+bool encrypt_item(item_context& ctx, const std::u16string& path) {
+    FileStream source;
+    detail::pending_output out;
+    ctx.destination.clear();
+    try {
+        encrypt_file(ctx, path, source, out);
+    } catch (const err_exception& e) {
+        out.discard();
+        source.Close();
+        detail::record_failure(ctx, path, e.text(), true);
+        return false;
+    }
+    detail::record_success(ctx, path, true);
+    return true;
+}
+
+} // namespace codec

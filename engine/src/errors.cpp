@@ -1,0 +1,40 @@
+#include "codec/errors.h"
+
+namespace codec {
+namespace {
+
+constexpr const char16_t* messages[error_code_count] = {
+    u"OK",
+    u"File no access",
+    u"File open error",
+    u"File overwrite error",
+    u"File exists already",
+    u"Invalid Quenderlock file (corrupted?)",
+    u"Unsupported file version",
+    u"Invalid password",
+    u"Invalid checksum (file corrupted?)",
+    u"Cancelled",
+    u"File too large (4 GiB or more)",
+    u"File read error",
+    u"File write error",
+};
+
+} // namespace
+
+const char16_t* error_message(int code) {
+    if (code < 0 || code >= error_code_count) return u"";
+    return messages[code];
+}
+
+std::u16string error_text(int code, const std::u16string& detail) {
+    std::u16string text = error_message(code);
+    if (!detail.empty()) {
+        text += u" [";
+        text += detail;
+        text += u"]";
+    }
+    if (text.size() > error_text_limit) text.resize(error_text_limit);
+    return text;
+}
+
+} // namespace codec

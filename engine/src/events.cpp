@@ -1,0 +1,16 @@
+#include "codec/events.h"
+
+#include "codec/batch_job.h"
+
+namespace codec {
+
+void event_sink::erase_files(const string_list& paths) {
+    erase_stop_ = false;
+    erase_plainly(paths, &erase_stop_);
+}
+
+void event_sink::stop_erasing() { erase_stop_ = true; }
+
+bool event_sink::erase_stop_requested() const { return erase_stop_; }
+
+} // namespace codec

@@ -1,0 +1,123 @@
+#include "item_work.h"
+
+#include "codec/errors.h"
+#include "platform_file.h"
+#include "varn32/files.h"
+#include "varn32/paths.h"
+#include "varn32/random.h"
+
+namespace codec::detail {
+
+void pending_output::create(const std::u16string& destination, bool durable) {
+    destination_ = destination;
+    const std::u16string folder = extract_path_from_filename(destination);
+    const uint32_t attributes = FileStream::attr_normal | (durable ? FileStream::attr_write_through : 0u);
+    // A hidden name of fixed length, so a destination name near the length limit still works.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary_ = folder + u".ql-" + random_string(16) + u".part";
+        if (stream_.Open(temporary_, true, FileStream::write_access, FileStream::create_new, attributes, 0))
+            return;
+        if (!file_or_dir_exists(temporary_)) break;
+    }
+    temporary_.clear();
+    throw err_exception(err_open, destination);
+}
+
+void pending_output::close(uint32_t truncate_position) {
+    if (stream_.is_open() && !stream_.Close(truncate_position)) throw err_exception(err_write, destination_);
+}
+
+void pending_output::commit(bool overwrite) {
+    close();
+    if (platform::move_file(temporary_, destination_, overwrite)) {
+        temporary_.clear();
+        return;
+    }
+    if (!overwrite && file_or_dir_exists(destination_)) throw err_exception(err_exists, destination_);
+    throw err_exception(err_overwrite);
+}
+
+void pending_output::discard() {
+    if (stream_.is_open()) stream_.Close();
+    if (!temporary_.empty()) platform::remove_file(temporary_);
+    temporary_.clear();
+}
+
+void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite) {
+    if (!file_or_dir_exists(destination)) return;
+    if (!overwrite) throw err_exception(err_exists, destination);
+    // Replacing the file being read would destroy it (and the erase step would then remove the
+    // only copy); a folder cannot be replaced by a file.
+    if (is_directory(destination) || platform::same_file(destination, source)) throw err_exception(err_overwrite);
+}
+
+void open_source(FileStream& source, const std::u16string& path) {
+    if (platform::access_denied(path)) throw err_exception(err_no_access);
+    if (!source.Open(path, true, FileStream::read_access, FileStream::open_existing, 0, chunk_size))
+        throw err_exception(err_open);
+}
+
+void write_all(FileStream& stream, const void* data, uint32_t count, const std::u16string& destination) {
+    uint32_t n = count;
+    if (!stream.Write(data, n) || n != count) throw err_exception(err_write, destination);
+}
+
+int percent_of(uint64_t done, uint64_t total) {
+    if (total == 0) return 100;
+    return static_cast<int>((done * 100 + total / 2) / total);
+}
+
+void report_progress(item_context& context, int& last, uint64_t done, uint64_t total) {
+    const int percent = percent_of(done, total);
+    if (percent == last) return;
+    last = percent;
+    if (context.on_progress) context.on_progress(percent);
+}
+
+void check_stop(item_context& context) {
+    if (context.pause_point) context.pause_point();
+    if (context.stop_requested && context.stop_requested->load(std::memory_order_acquire)) {
+        context.cancelled = true;
+        throw err_exception(err_cancelled);
+    }
+}
+
+namespace {
+
+log_item_ptr new_entry(item_context& context, const std::u16string& source, std::u16string text) {
+    auto item = std::make_shared<_log_item>();
+    item->text = std::move(text);
+    item->source_path = source;
+    item->source_name = extract_filename_from_path(source);
+    item->icon = context.icon_for ? context.icon_for(source) : 0;
+    return item;
+}
+
+} // namespace
+
+void record_success(item_context& context, const std::u16string& source, bool encrypted) {
+    auto item = new_entry(context, source, encrypted ? log_text_encrypted : log_text_decrypted);
+    item->destination_path = context.destination;
+    item->destination_name = extract_filename_from_path(context.destination);
+    context.log.push_back(std::move(item));
+    if (encrypted) {
+        ++context.stats.encrypted;
+        context.stats.bytes_encrypted += context.current_item_size;
+    } else {
+        ++context.stats.decrypted;
+        context.stats.bytes_decrypted += context.current_item_size;
+    }
+}
+
+void record_failure(item_context& context, const std::u16string& source, const std::u16string& text,
+                    bool encrypting) {
+    auto item = new_entry(context, source, text);
+    item->destination_path = log_text_error;
+    item->destination_name = log_text_error;
+    context.log.push_back(std::move(item));
+    ++context.stats.errors;
+    context.stats.bytes_failed += context.current_item_size;
+    if (encrypting && context.on_encrypt_failed) context.on_encrypt_failed(text, source);
+}
+
+} // namespace codec::detail

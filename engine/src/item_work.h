@@ -1,0 +1,64 @@
+#pragma once
+
+// Steps shared by encrypting and decrypting one file.
+
+#include <cstdint>
+#include <string>
+
+#include "codec/file_item.h"
+#include "codec/file_stream.h"
+
+namespace codec::detail {
+
+// The output of one file: written under a temporary name in the destination's folder and moved
+// to the destination only when complete. Removes the temporary file unless committed.
+class pending_output {
+public:
+    pending_output() = default;
+    ~pending_output() { discard(); }
+    pending_output(const pending_output&) = delete;
+    pending_output& operator=(const pending_output&) = delete;
+
+    // Creates the temporary file for destination. Throws error 2 (detail: destination).
+    void create(const std::u16string& destination, bool durable);
+    FileStream& stream() { return stream_; }
+    // Closes the stream (truncating at truncate_position unless 0). Throws error 12.
+    void close(uint32_t truncate_position = 0);
+    // Gives the finished file its final name. Throws error 4 when the name was taken meanwhile
+    // and overwriting is off, error 3 when an existing file cannot be replaced.
+    void commit(bool overwrite);
+    // Closes and removes whatever was written.
+    void discard();
+
+private:
+    FileStream stream_;
+    std::u16string destination_;
+    std::u16string temporary_;
+};
+
+// Checks the destination before anything is written: error 4 when it exists and overwriting is
+// off; error 3 when it exists but cannot be replaced (a folder, or the source itself).
+void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite);
+
+// Error 1 when the source denies reading and writing; error 2 when it cannot be opened.
+void open_source(FileStream& source, const std::u16string& path);
+
+// Writes all of count bytes or throws error 12 (detail: destination).
+void write_all(FileStream& stream, const void* data, uint32_t count, const std::u16string& destination);
+
+// done * 100 / total, rounded to nearest; 100 for an empty total.
+int percent_of(uint64_t done, uint64_t total);
+
+// Sends the percent when it differs from the last one sent.
+void report_progress(item_context& context, int& last, uint64_t done, uint64_t total);
+
+// Passes the pause gate, then ends the file with error 9 when a stop was requested.
+void check_stop(item_context& context);
+
+// The success entry and counts.
+void record_success(item_context& context, const std::u16string& source, bool encrypted);
+// The failure entry and counts; sends the encryption-failed event for encryptions.
+void record_failure(item_context& context, const std::u16string& source, const std::u16string& text,
+                    bool encrypting);
+
+} // namespace codec::detail

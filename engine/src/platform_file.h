@@ -1,0 +1,42 @@
+#pragma once
+
+// The few operating-system file calls the engine needs, behind one small interface so that the
+// rest of the engine stays plain C++: file_stream_posix.cpp implements it with POSIX calls, and a
+// Windows build drops a file_stream_win32.cpp beside it. Paths are UTF-16; each variant converts
+// them to what its system takes.
+
+#include <cstdint>
+#include <string>
+
+namespace codec::platform {
+
+using file_handle = std::intptr_t; // a descriptor, or a Windows HANDLE
+inline constexpr file_handle no_file = -1;
+
+// access: 0 read, 1 write. creation: 1 create always (truncate), 2 open existing,
+// 3 create new (fails when the name exists). Only regular files open.
+bool open_file(const std::u16string& path, int access, int creation, bool sequential, file_handle& handle);
+// Reads until count bytes or the end of the file; done receives the bytes read.
+bool read_file(file_handle handle, void* data, uint32_t count, uint32_t& done);
+// Writes all count bytes unless the system refuses; done receives the bytes written.
+bool write_file(file_handle handle, const void* data, uint32_t count, uint32_t& done);
+bool seek_file(file_handle handle, int64_t position);
+// Cuts or extends the file at the current position.
+bool set_end_of_file(file_handle handle);
+// Makes the written data durable on disk.
+bool flush_file(file_handle handle);
+bool close_file(file_handle handle);
+// The size of the open file.
+bool handle_size(file_handle handle, uint64_t& size);
+
+// The access test for reading and writing: true only when the system reports access denied
+// (a missing file is not denied; opening it fails later).
+bool access_denied(const std::u16string& path);
+// Removes a file (never a folder).
+bool remove_file(const std::u16string& path);
+// Moves a finished file to its final name. replace false: fails when the name is taken.
+bool move_file(const std::u16string& from, const std::u16string& to, bool replace);
+// True when both names reach the same file.
+bool same_file(const std::u16string& a, const std::u16string& b);
+
+} // namespace codec::platform

@@ -1,0 +1,326 @@
+// The batch job: events and their order, stop and pause, erasing originals, statistics.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "codec/batch_job.h"
+#include "codec/format.h"
+#include "engine_test_support.h"
+#include "varn32/strings.h"
+
+using namespace codec;
+using engine_test::pattern;
+using engine_test::read_bytes;
+using engine_test::u16;
+using engine_test::write_bytes;
+namespace fs = engine_test::fs;
+
+namespace {
+
+struct recorded_event {
+    int code;
+    int number;
+    std::u16string text;
+    std::u16string second;
+};
+
+// Records every event; a test may act on an event through `action`.
+class recording_sink : public event_sink {
+public:
+    void on_job_event(codec::codec& job, const job_event& e) override {
+        {
+            std::lock_guard lock(mutex);
+            events.push_back({e.code, e.number, e.text ? e.text : u"", e.second_text ? e.second_text : u""});
+        }
+        if (action) action(job, e);
+    }
+    bool confirm_stop() override {
+        ++stop_questions;
+        return stop_answer;
+    }
+
+    std::vector<int> codes() {
+        std::lock_guard lock(mutex);
+        std::vector<int> c;
+        for (auto& e : events) c.push_back(e.code);
+        return c;
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return events.size();
+    }
+
+    std::mutex mutex;
+    std::vector<recorded_event> events;
+    std::function<void(codec::codec&, const job_event&)> action;
+    bool stop_answer = true;
+    int stop_questions = 0;
+};
+
+class BatchJob : public ::testing::Test {
+protected:
+    bool run(const std::vector<fs::path>& files) {
+        string_list list;
+        for (const auto& f : files) list.push_back(make_string(u16(f)));
+        engine_test::password_buffer p(u"secret");
+        if (!job.Start(options, list, p.buffer, p.units, sink)) return false;
+        job.Wait();
+        return true;
+    }
+    std::vector<std::u16string> log_texts() const {
+        std::vector<std::u16string> t;
+        for (auto& item : job.log_items()) t.push_back(item->text);
+        return t;
+    }
+
+    engine_test::scratch_dir dir;
+    job_options options;
+    recording_sink sink;
+    codec::codec job;
+};
+
+} // namespace
+
+TEST(ElapsedText, WrapsHoursAndNeverShowsZeroSeconds) {
+    const std::pair<int64_t, std::u16string> rows[] = {
+        {0, u"00:00:01"}, {59, u"00:00:59"}, {60, u"00:01:01"}, {3661, u"01:01:01"}, {86405, u"00:00:05"}};
+    for (auto& [seconds, text] : rows) EXPECT_EQ(elapsed_text(seconds), text) << seconds;
+}
+
+TEST_F(BatchJob, AnEmptyListSendsOnlyTheEndEvents) {
+    ASSERT_TRUE(run({}));
+    EXPECT_EQ(sink.codes(), (std::vector<int>{33, 31}));
+    EXPECT_EQ(job.statistics().items, 0);
+    EXPECT_EQ(job.statistics().elapsed, u"00:00:01");
+    EXPECT_FALSE(job.working());
+}
+
+TEST_F(BatchJob, EachFileGetsItsEventsInOrder) {
+    write_bytes(dir / "a.txt", pattern(200000));
+    write_bytes(dir / "b.txt", pattern(10));
+    ASSERT_TRUE(run({dir / "a.txt", dir / "b.txt"}));
+
+    std::vector<recorded_event> ev = sink.events;
+    ASSERT_GE(ev.size(), 9u);
+    EXPECT_EQ(ev[0].code, 26);
+    EXPECT_EQ(ev[0].text, u"a.txt");
+    EXPECT_EQ(ev[0].second, dir.wide());
+    std::size_t i = 1;
+    int last = -1;
+    for (; ev[i].code == 27; ++i) {
+        EXPECT_GT(ev[i].number, last);
+        last = ev[i].number;
+    }
+    EXPECT_EQ(last, 100);
+    EXPECT_EQ(ev[i].code, 29);
+    EXPECT_EQ(ev[i + 1].code, 28);
+    EXPECT_EQ(ev[i + 1].number, 50);
+    EXPECT_EQ(ev[i + 2].code, 26);
+    EXPECT_EQ(ev[i + 2].text, u"b.txt");
+    EXPECT_EQ(ev.back().code, 31);
+    EXPECT_EQ(ev[ev.size() - 2].code, 33);
+    EXPECT_EQ(ev[ev.size() - 3].code, 28);
+    EXPECT_EQ(ev[ev.size() - 3].number, 100);
+
+    EXPECT_EQ(log_texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted"}));
+    const job_statistics& s = job.statistics();
+    EXPECT_EQ(s.items, 2);
+    EXPECT_EQ(s.encrypted, 2);
+    EXPECT_EQ(s.bytes_encrypted, 200010u);
+    EXPECT_EQ(s.bytes_processed, 200010u);
+    EXPECT_EQ(job.current_item_index(), -1);
+    EXPECT_TRUE(fs::exists(dir / "a.drp"));
+}
+
+TEST_F(BatchJob, PlainFilesAreEncryptedAndDrpPathsDecryptedInOneBatch) {
+    write_bytes(dir / "one.txt", pattern(100, 1));
+    ASSERT_TRUE(run({dir / "one.txt"}));
+    fs::remove(dir / "one.txt");
+    fs::create_directory(dir / "backup.drp");
+    write_bytes(dir / "backup.drp" / "notes.txt", pattern(5));
+    write_bytes(dir / "two.txt", pattern(100, 2));
+
+    ASSERT_TRUE(run({dir / "one.drp", dir / "backup.drp" / "notes.txt", dir / "two.txt"}));
+    EXPECT_EQ(log_texts(), (std::vector<std::u16string>{u"Decrypted", u"Invalid Quenderlock file (corrupted?)",
+                                                        u"Encrypted"}));
+    EXPECT_EQ(read_bytes(dir / "one.txt"), pattern(100, 1));
+    const job_statistics& s = job.statistics();
+    EXPECT_EQ(s.decrypted, 1);
+    EXPECT_EQ(s.encrypted, 1);
+    EXPECT_EQ(s.errors, 1);
+    EXPECT_EQ(s.bytes_failed, 5u);
+    // Event 32 is only for encryptions.
+    for (auto& e : sink.events) EXPECT_NE(e.code, 32);
+}
+
+TEST_F(BatchJob, FailedEncryptionsSendEvent32) {
+    ASSERT_TRUE(run({dir / "missing.txt"}));
+    bool seen = false;
+    for (auto& e : sink.events)
+        if (e.code == 32) {
+            seen = true;
+            EXPECT_EQ(e.text, u"File open error");
+            EXPECT_EQ(e.second, u16(dir / "missing.txt"));
+        }
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(BatchJob, AStopDuringTheThirdOfFiveFilesEndsTheBatchThere) {
+    std::vector<fs::path> files;
+    for (int i = 1; i <= 5; ++i) {
+        files.push_back(dir / engine_test::numbered("f", static_cast<std::size_t>(i), ".txt"));
+        write_bytes(files.back(), pattern(i == 3 ? 1 << 20 : 1000, static_cast<uint32_t>(i)));
+    }
+    int file_index = -1;
+    sink.action = [&](codec::codec& job_, const job_event& e) {
+        if (e.code == 26) file_index = job_.current_item_index();
+        if (e.code == 27 && file_index == 2 && e.number < 100) job_.RequestStop();
+    };
+    ASSERT_TRUE(run(files));
+
+    EXPECT_EQ(log_texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted", u"Cancelled"}));
+    EXPECT_EQ(sink.stop_questions, 1);
+    EXPECT_EQ(sink.display_state(), display_cancelling);
+    EXPECT_TRUE(job.cancelled());
+    EXPECT_FALSE(job.stop_requested());
+    EXPECT_EQ(job.statistics().items, 5);
+    EXPECT_EQ(fs::exists(dir / "f3.drp"), false);
+    EXPECT_EQ(fs::exists(dir / "f4.drp"), false);
+    EXPECT_EQ(fs::exists(dir / "f5.drp"), false);
+    EXPECT_EQ(engine_test::folder_names(dir.path()),
+              (std::vector<std::string>{"f1.drp", "f1.txt", "f2.drp", "f2.txt", "f3.txt", "f4.txt", "f5.txt"}));
+    // After file three: its failure event (an encryption), no 29 or 28, straight to 33 and 31.
+    const auto codes = sink.codes();
+    std::size_t starts = 0, after = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == 26 && ++starts == 3) after = i;
+    }
+    std::vector<int> tail;
+    for (std::size_t i = after + 1; i < codes.size(); ++i)
+        if (codes[i] != 27) tail.push_back(codes[i]);
+    EXPECT_EQ(tail, (std::vector<int>{32, 33, 31}));
+}
+
+TEST_F(BatchJob, AnsweringNoToReallyStopCompletesTheBatch) {
+    sink.stop_answer = false;
+    write_bytes(dir / "a.txt", pattern(300000));
+    write_bytes(dir / "b.txt", pattern(10));
+    sink.action = [](codec::codec& job_, const job_event& e) {
+        if (e.code == 27 && e.number < 100) job_.RequestStop();
+    };
+    ASSERT_TRUE(run({dir / "a.txt", dir / "b.txt"}));
+    EXPECT_GE(sink.stop_questions, 1);
+    EXPECT_EQ(log_texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted"}));
+    EXPECT_FALSE(job.cancelled());
+}
+
+TEST_F(BatchJob, ARequestWhileCancellingAsksNothing) {
+    sink.set_display_state(display_cancelling);
+    write_bytes(dir / "a.txt", pattern(300000));
+    sink.action = [](codec::codec& job_, const job_event& e) {
+        if (e.code == 27) job_.RequestStop();
+    };
+    ASSERT_TRUE(run({dir / "a.txt"}));
+    EXPECT_EQ(sink.stop_questions, 0);
+    EXPECT_EQ(log_texts(), std::vector<std::u16string>{u"Encrypted"});
+}
+
+TEST_F(BatchJob, OriginalsAreErasedAfterTheBatchAndOnlyForSuccesses) {
+    options.erase_originals = true;
+    write_bytes(dir / "a.txt", pattern(10));
+    write_bytes(dir / "bad.drp", pattern(10));
+    write_bytes(dir / "c.txt", pattern(20));
+    bool present_at_end = false;
+    sink.action = [&](codec::codec& job_, const job_event& e) {
+        if (e.code == 33) {
+            present_at_end = fs::exists(dir / "a.txt") && fs::exists(dir / "c.txt");
+            EXPECT_EQ(job_.erase_list().size(), 2u);
+        }
+    };
+    ASSERT_TRUE(run({dir / "a.txt", dir / "bad.drp", dir / "c.txt"}));
+    EXPECT_TRUE(present_at_end);
+    EXPECT_EQ(engine_test::folder_names(dir.path()), (std::vector<std::string>{"a.drp", "bad.drp", "c.drp"}));
+    EXPECT_TRUE(job.erase_list().empty());
+}
+
+TEST_F(BatchJob, AnOriginalWhoseOutputWasReplacedIsKept) {
+    options.erase_originals = true;
+    options.overwrite = true;
+    write_bytes(dir / "report.doc", pattern(10, 1));
+    write_bytes(dir / "report.txt", pattern(10, 2));
+    ASSERT_TRUE(run({dir / "report.doc", dir / "report.txt"}));
+    EXPECT_EQ(log_texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted"}));
+    // report.drp now holds report.txt; report.doc has no other encrypted copy.
+    EXPECT_EQ(engine_test::folder_names(dir.path()), (std::vector<std::string>{"report.doc", "report.drp"}));
+}
+
+TEST_F(BatchJob, OutputFolderIsCreatedWithItsParents) {
+    options.output_folder = dir.wide("out/deeper");
+    write_bytes(dir / "a.txt", pattern(10));
+    ASSERT_TRUE(run({dir / "a.txt"}));
+    EXPECT_TRUE(fs::exists(dir / "out" / "deeper" / "a.drp"));
+}
+
+TEST_F(BatchJob, TheAlgorithmByteIsTheClampedAlgorithmNumber) {
+    for (auto [number, byte] : {std::pair{2, 2}, std::pair{7, 0}, std::pair{-1, 0}, std::pair{3, 3}}) {
+        job.algorithm_number = number;
+        write_bytes(dir / "a.txt", pattern(10));
+        ASSERT_TRUE(run({dir / "a.txt"}));
+        EXPECT_EQ(read_bytes(dir / "a.drp")[6], byte) << number;
+        EXPECT_EQ(job.written_algorithm(), byte);
+        fs::remove(dir / "a.drp");
+    }
+}
+
+TEST_F(BatchJob, SuspendHoldsTheWorkerUntilResume) {
+    write_bytes(dir / "a.txt", pattern(300000));
+    write_bytes(dir / "b.txt", pattern(10));
+    std::atomic<bool> suspended{false};
+    sink.action = [&](codec::codec& job_, const job_event& e) {
+        if (e.code == 26 && job_.current_item_index() == 0) suspended = job_.Suspend();
+    };
+    string_list list{make_string(u16(dir / "a.txt")), make_string(u16(dir / "b.txt"))};
+    engine_test::password_buffer p(u"secret");
+    ASSERT_TRUE(job.Start(options, list, p.buffer, p.units, sink));
+    while (sink.count() == 0) std::this_thread::yield();
+    ASSERT_TRUE(suspended);
+    EXPECT_TRUE(job.suspended());
+    EXPECT_FALSE(job.Suspend()); // already
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int code : sink.codes()) EXPECT_NE(code, 29); // held at the first chunk boundary
+    EXPECT_TRUE(job.Resume());
+    EXPECT_FALSE(job.Resume());
+    job.Wait();
+    EXPECT_EQ(log_texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted"}));
+}
+
+TEST_F(BatchJob, StartRefusesWhileWorkingAndWorksAgainAfterRelease) {
+    write_bytes(dir / "a.txt", pattern(10));
+    bool second_start = true;
+    sink.action = [&](codec::codec& job_, const job_event& e) {
+        engine_test::password_buffer p(u"x");
+        if (e.code == 26) second_start = job_.Start(options, {}, p.buffer, p.units, sink);
+        if (e.code == 31) job_.ReleaseThreadHandle();
+    };
+    ASSERT_TRUE(run({dir / "a.txt"}));
+    EXPECT_FALSE(second_start);
+    sink.action = nullptr;
+    fs::remove(dir / "a.drp");
+    ASSERT_TRUE(run({dir / "a.txt"}));
+    EXPECT_TRUE(fs::exists(dir / "a.drp"));
+}
+
+TEST_F(BatchJob, DestroyingAWorkingJobEndsItsThread) {
+    write_bytes(dir / "a.txt", pattern(2 << 20));
+    auto local = std::make_unique<codec::codec>();
+    string_list list{make_string(u16(dir / "a.txt"))};
+    engine_test::password_buffer p(u"secret");
+    ASSERT_TRUE(local->Start(options, list, p.buffer, p.units, sink));
+    local.reset();
+    // Either the file was done before the stop, or the stop removed its partial output.
+    for (const std::string& name : engine_test::folder_names(dir.path()))
+        EXPECT_TRUE(name == "a.txt" || name == "a.drp") << name;
+}
