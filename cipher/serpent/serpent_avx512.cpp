@@ -1,7 +1,6 @@
 // Serpent on AVX-512: 16 blocks per pass, word k of every block gathered in register xk.
-// vpternlogd computes any function of three inputs, so each S-box output is two functions of
-// x0..x2 chosen between by x3: 12 instructions per S-box, derived at compile time from the
-// same circuits the other paths run.
+// vpternlogd computes any function of three inputs: the S-boxes take 8 to 10 of them
+// (serpent_sboxes_ternary.h) and the linear transform's three-way XORs one each.
 #if defined(__x86_64__)
 
 // GCC 12's AVX-512 intrinsics start from a self-initialised "undefined" register, which its
@@ -14,11 +13,11 @@
 
 #include "serpent/serpent_paths.h"
 #include "serpent/serpent_rounds.h"
+#include "serpent/serpent_sboxes_ternary.h"
 
 namespace varn32cipher::serpent_cipher {
 namespace {
 
-// Only ^ of the bitwise operators: the S-boxes here are ternary-logic instructions.
 struct avx512_word {
     __m512i v;
     static avx512_word splat(uint32_t x) { return {_mm512_set1_epi32(int(x))}; }
@@ -26,44 +25,11 @@ struct avx512_word {
     friend avx512_word xor3(avx512_word a, avx512_word b, avx512_word c) {
         return {_mm512_ternarylogic_epi32(a.v, b.v, c.v, 0x96)};
     }
+    template <int IMM> friend avx512_word ternary(avx512_word a, avx512_word b, avx512_word c) {
+        return {_mm512_ternarylogic_epi32(a.v, b.v, c.v, IMM)};
+    }
     template <int N> friend avx512_word rotl(avx512_word a) { return {_mm512_rol_epi32(a.v, N)}; }
     template <int N> friend avx512_word shl(avx512_word a) { return {_mm512_slli_epi32(a.v, N)}; }
-};
-
-// One S-box output with truth table T (bit x0 + 2 x1 + 4 x2 + 8 x3). vpternlogd(A, B, C, imm)
-// looks up bit 4A + 2B + C of imm, so (x2, x1, x0) index the 8-bit halves of T directly;
-// 0xE4 is "C ? A : B", with A = the high half's result, B = the low half's and C = x3 (the
-// destination A is then a temporary, which spares a register copy).
-template <uint16_t T>
-SERPENT_INLINE __m512i sbox_output(__m512i x0, __m512i x1, __m512i x2, __m512i x3) {
-    constexpr int low = T & 0xFF, high = T >> 8;
-    const __m512i when_clear = _mm512_ternarylogic_epi32(x2, x1, x0, low);
-    if constexpr (low == high) return when_clear;
-    const __m512i when_set = _mm512_ternarylogic_epi32(x2, x1, x0, high);
-    return _mm512_ternarylogic_epi32(when_set, when_clear, x3, 0xE4);
-}
-
-template <sbox_tables T>
-SERPENT_INLINE void apply_tables(avx512_word& x0, avx512_word& x1, avx512_word& x2, avx512_word& x3) {
-    const __m512i y0 = sbox_output<T.y[0]>(x0.v, x1.v, x2.v, x3.v);
-    const __m512i y1 = sbox_output<T.y[1]>(x0.v, x1.v, x2.v, x3.v);
-    const __m512i y2 = sbox_output<T.y[2]>(x0.v, x1.v, x2.v, x3.v);
-    const __m512i y3 = sbox_output<T.y[3]>(x0.v, x1.v, x2.v, x3.v);
-    x0 = {y0};
-    x1 = {y1};
-    x2 = {y2};
-    x3 = {y3};
-}
-
-struct ternary_sboxes {
-    template <int I>
-    SERPENT_INLINE static void forward(avx512_word& x0, avx512_word& x1, avx512_word& x2, avx512_word& x3) {
-        apply_tables<sbox_truth_tables<I, false>()>(x0, x1, x2, x3);
-    }
-    template <int I>
-    SERPENT_INLINE static void inverse(avx512_word& x0, avx512_word& x1, avx512_word& x2, avx512_word& x3) {
-        apply_tables<sbox_truth_tables<I, true>()>(x0, x1, x2, x3);
-    }
 };
 
 // Each 128-bit lane holds one block: reversing its bytes gives little-endian words x0..x3,

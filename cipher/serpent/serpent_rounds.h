@@ -9,7 +9,8 @@
 //   rotl<N>(w), shl<N>(w)        rotate and shift each 32-bit word left by N
 //   W::splat(uint32_t)           the same 32-bit value in every word
 // An S-box set S provides S::template forward<I>(x0, x1, x2, x3) and inverse<I>; the
-// formula_sboxes below serve every word type, a SIMD path may bring shorter ones of its own.
+// formula_sboxes below serve every word type; the AVX-512 path uses ternary_sboxes
+// (serpent_sboxes_ternary.h), which need ternary<IMM>(a, b, c) instead of &, | and ~.
 //
 // The round keys are 33 groups of four words, K(i) = keys[4i .. 4i+3].
 
@@ -53,14 +54,24 @@ struct formula_sboxes {
 
 // A 4-input Boolean function as its 16-bit truth table: bit x is the value for the input
 // x0 + 2 x1 + 4 x2 + 8 x3. Running a circuit on these gives the S-box outputs as tables,
-// which the AVX-512 path turns into ternary-logic immediates and the tests compare with the
-// published S-boxes.
+// which the tests compare with the published S-boxes and serpent_sboxes_ternary.h with its
+// own circuits.
 struct truth_table {
     uint16_t bits;
     friend constexpr truth_table operator&(truth_table a, truth_table b) { return {uint16_t(a.bits & b.bits)}; }
     friend constexpr truth_table operator|(truth_table a, truth_table b) { return {uint16_t(a.bits | b.bits)}; }
     friend constexpr truth_table operator^(truth_table a, truth_table b) { return {uint16_t(a.bits ^ b.bits)}; }
     friend constexpr truth_table operator~(truth_table a) { return {uint16_t(~a.bits)}; }
+    // Bit 4a + 2b + c of IMM for each input (serpent_sboxes_ternary.h).
+    template <int IMM>
+    friend constexpr truth_table ternary(truth_table a, truth_table b, truth_table c) {
+        uint16_t out = 0;
+        for (int x = 0; x < 16; ++x) {
+            const int index = (a.bits >> x & 1) << 2 | (b.bits >> x & 1) << 1 | (c.bits >> x & 1);
+            out = uint16_t(out | (IMM >> index & 1) << x);
+        }
+        return {out};
+    }
 };
 
 struct sbox_tables {
