@@ -1,0 +1,135 @@
+#include "arguments.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace cli {
+
+const char* const help_text =
+    R"(Usage: quenderlock-cli [options] PATH...
+       quenderlock-cli --info FILE...
+
+Encrypts and decrypts files as a drop on the Quenderlock window does: folders are expanded
+(recursively unless --no-recurse), every file whose lower-cased path contains ".drp" is
+decrypted and every other file is encrypted into a ".drp" file, all with one password, in one
+batch.
+
+The password is never taken from the command line. With --password-file it is the first line of
+the file without its line end ("-" reads standard input); otherwise it is asked on the terminal
+without echo, twice when anything will be encrypted. An empty password is refused.
+
+Options:
+  --password-file FILE  read the password from the first line of FILE ("-": standard input)
+  --algorithm A         aes, twofish, cast256 or serpent, or 0 to 3 (default: aes)
+  --hint TEXT           password hint stored in clear in every encrypted file (at most 63
+                        characters)
+  --output-dir DIR      write every output into DIR (created when missing); default: beside
+                        each source
+  --filter F            all (default), encrypted (".drp" files only) or plain (others only)
+  --no-recurse          take only the files directly inside a given folder
+  --obfuscate           give encrypted files random names (the real name is stored inside)
+  --erase-originals     delete each original after the whole batch, if its file succeeded
+  --overwrite           replace existing outputs (only once the replacement is complete)
+  --quiet               no progress display
+  --info FILE...        print each file's path, format version, algorithm and hint; needs no
+                        password
+  -h, --help            show this text
+
+Output: one line per processed file on standard output: the status ("Encrypted", "Decrypted" or
+the error text), a tab, the source path, a tab, and the destination path or "ERROR". With
+--info: the path, the format version, the algorithm and the hint, separated by tabs. Progress
+goes to standard error when it is a terminal.
+
+Interrupting (Ctrl+C) stops after the current chunk; the file in work fails with "Cancelled" and
+leaves no partial output.
+
+Exit status: 0 when every file succeeded, 1 when any failed, 2 for a usage error.
+)";
+
+int parse_algorithm(const std::string& text) {
+    std::string t = text;
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+    static const char* const names[] = {"aes", "twofish", "cast256", "serpent"};
+    for (int i = 0; i < 4; ++i)
+        if (t == names[i] || t == std::string(1, static_cast<char>('0' + i))) return i;
+    if (t == "cast-256") return 2;
+    return -1;
+}
+
+namespace {
+
+int parse_filter(const std::string& text) {
+    if (text == "all") return 0;
+    if (text == "encrypted") return 1;
+    if (text == "plain") return 2;
+    throw usage_error("--filter takes all, encrypted or plain, not '" + text + "'");
+}
+
+} // namespace
+
+arguments parse_arguments(const std::vector<std::string>& args) {
+    arguments a;
+    bool options_done = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_done || arg.size() < 2 || arg[0] != '-' || arg == "-") {
+            a.paths.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_done = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool has_value = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            has_value = true;
+        }
+        const auto take_value = [&]() -> std::string {
+            if (has_value) return value;
+            if (i + 1 >= args.size()) throw usage_error(name + " needs a value");
+            return args[++i];
+        };
+
+        bool* flag = nullptr;
+        if (name == "-h" || name == "--help") flag = &a.help;
+        else if (name == "--info") flag = &a.info;
+        else if (name == "--obfuscate") flag = &a.obfuscate;
+        else if (name == "--erase-originals") flag = &a.erase_originals;
+        else if (name == "--overwrite") flag = &a.overwrite;
+        else if (name == "--quiet") flag = &a.quiet;
+        if (flag || name == "--no-recurse") {
+            if (has_value) throw usage_error(name + " takes no value");
+            if (flag) *flag = true;
+            else a.recurse = false;
+            continue;
+        }
+        if (name == "--password-file") {
+            a.password_file = take_value();
+            if (a.password_file.empty()) throw usage_error("--password-file needs a file name");
+        } else if (name == "--algorithm") {
+            const std::string v = take_value();
+            a.algorithm = parse_algorithm(v);
+            if (a.algorithm < 0)
+                throw usage_error("--algorithm takes aes, twofish, cast256, serpent or 0 to 3, not '" + v + "'");
+        } else if (name == "--hint") {
+            a.hint = take_value();
+        } else if (name == "--output-dir") {
+            a.output_dir = take_value();
+            if (a.output_dir.empty()) throw usage_error("--output-dir needs a folder name");
+        } else if (name == "--filter") {
+            a.filter = parse_filter(take_value());
+        } else if (name == "--password" || name == "-p") {
+            throw usage_error("the password is never taken from the command line; use --password-file");
+        } else {
+            throw usage_error("unknown option '" + name + "'");
+        }
+    }
+    if (a.help) return a;
+    if (a.paths.empty()) throw usage_error(a.info ? "--info needs at least one FILE" : "no PATH given");
+    return a;
+}
+
+} // namespace cli

@@ -1,0 +1,39 @@
+#pragma once
+
+// The command line of quenderlock-cli. A usage error carries the message to print (exit 2).
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct usage_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct arguments {
+    bool help = false;
+    bool info = false;
+    std::vector<std::string> paths;
+    std::string password_file; // "" asks on the terminal; "-" reads standard input
+    int algorithm = 0;
+    std::string hint;
+    std::string output_dir;
+    int filter = 0; // 0 all, 1 encrypted only, 2 plain only
+    bool recurse = true;
+    bool obfuscate = false;
+    bool erase_originals = false;
+    bool overwrite = false;
+    bool quiet = false;
+};
+
+// Throws usage_error for unknown options, missing values and bad values.
+arguments parse_arguments(const std::vector<std::string>& args);
+
+// "aes", "twofish", "cast256", "serpent" (any case) or "0" to "3"; -1 for anything else.
+int parse_algorithm(const std::string& text);
+
+extern const char* const help_text;
+
+} // namespace cli

@@ -1,0 +1,68 @@
+#include "console_sink.h"
+
+#include "codec/batch_job.h"
+#include "varn32/strings.h"
+
+namespace cli {
+
+std::string utf8(const std::u16string& text) { return wstr_to_mbstr2(text); }
+
+console_sink::console_sink(std::FILE* results, std::FILE* progress) : results_(results), progress_(progress) {}
+
+void console_sink::on_job_event(codec::codec& job, const codec::job_event& event) {
+    switch (event.code) {
+    case codec::event_file_start:
+        current_name_ = event.text ? event.text : u"";
+        draw_progress(job, 0);
+        break;
+    case codec::event_file_progress:
+        draw_progress(job, event.number);
+        break;
+    case codec::event_file_done:
+    case codec::event_batch_complete: // also the file a stop ended, which gets no event 29
+        print_new_results(job);
+        break;
+    case codec::event_batch_end:
+        clear_progress();
+        break;
+    default:
+        break;
+    }
+}
+
+void console_sink::print_new_results(const codec::codec& job) {
+    const codec::log_item_list& log = job.log_items();
+    if (printed_ >= log.size()) return;
+    clear_progress();
+    for (; printed_ < log.size(); ++printed_) {
+        const codec::_log_item& item = *log[printed_];
+        std::fprintf(results_, "%s\t%s\t%s\n", utf8(item.text).c_str(), utf8(item.source_path).c_str(),
+                     utf8(item.destination_path).c_str());
+    }
+    std::fflush(results_);
+}
+
+void console_sink::draw_progress(const codec::codec& job, int percent) {
+    if (!progress_ || percent == last_percent_) return;
+    last_percent_ = percent;
+    const std::size_t total = job.file_list().size();
+    std::string name = utf8(current_name_);
+    if (name.size() > 48) { // keep the end of long names, cut at a character boundary
+        std::size_t from = name.size() - 45;
+        while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;
+        name = std::string("...").append(name, from, std::string::npos);
+    }
+    std::fprintf(progress_, "\r\033[K[%d/%zu] %3d%% %s", job.current_item_index() + 1, total, percent, name.c_str());
+    std::fflush(progress_);
+    progress_shown_ = true;
+}
+
+void console_sink::clear_progress() {
+    last_percent_ = -1;
+    if (!progress_ || !progress_shown_) return;
+    std::fputs("\r\033[K", progress_);
+    std::fflush(progress_);
+    progress_shown_ = false;
+}
+
+} // namespace cli

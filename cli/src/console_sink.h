@@ -1,0 +1,35 @@
+#pragma once
+
+// The CLI's receiver of the batch's events: one result line per processed file on standard
+// output, and a one-line progress display on standard error when that is a terminal.
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "codec/events.h"
+
+namespace cli {
+
+class console_sink : public codec::event_sink {
+public:
+    console_sink(std::FILE* results, std::FILE* progress); // progress may be null
+    void on_job_event(codec::codec& job, const codec::job_event& event) override;
+
+private:
+    void print_new_results(const codec::codec& job);
+    void draw_progress(const codec::codec& job, int percent);
+    void clear_progress();
+
+    std::FILE* results_;
+    std::FILE* progress_;
+    std::size_t printed_ = 0;
+    std::u16string current_name_;
+    int last_percent_ = -1;
+    bool progress_shown_ = false;
+};
+
+// UTF-8 for the console.
+std::string utf8(const std::u16string& text);
+
+} // namespace cli

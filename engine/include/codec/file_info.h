@@ -1,0 +1,18 @@
+#pragma once
+
+// What a ".drp" file tells without its password: version, algorithm and hint.
+
+#include <string>
+
+#include "codec/format.h"
+
+namespace codec {
+
+// Reads and checks the header of the file at path. Throws err_exception: error 2 when the file
+// cannot be opened, 5 when it is not a ".drp" file, 6 for an unknown version.
+format::header_info read_file_header(const std::u16string& path);
+
+// "AES", "Twofish", "CAST-256", "Serpent" by identifier; identifiers outside 0 to 3 select AES.
+const char16_t* algorithm_display_name(int algorithm);
+
+} // namespace codec

@@ -1,0 +1,283 @@
+// quenderlock-cli as a user runs it: the contract of its options, output lines and exit codes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "arguments.h"
+#include "password_input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string cli_path() {
+    const char* bin = std::getenv("QL_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/quenderlock-cli";
+}
+
+// Runs the CLI without a controlling terminal, feeding input to its standard input.
+// on_started, when given, runs while the program works (with its process id).
+result run(const std::vector<std::string>& args, const std::string& input = "", const fs::path& cwd = {},
+           const std::function<void(pid_t)>& on_started = nullptr) {
+    int in[2], out[2], err[2];
+    if (pipe(in) || pipe(out) || pipe(err)) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        dup2(in[0], 0), dup2(out[1], 1), dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        std::string path = cli_path();
+        argv.push_back(path.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]), close(out[1]), close(err[1]);
+    if (!input.empty()) (void)!write(in[1], input.data(), input.size());
+    close(in[1]);
+    if (on_started) on_started(pid);
+    result r;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open_fds = 2;
+    while (open_fds) {
+        poll(fds, 2, -1);
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_fds;
+            } else {
+                (i ? r.err : r.out).append(buf, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/cli-test-XXXXXX";
+        dir = mkdtemp(pattern);
+        write("pw", "correct horse\n");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const std::string& name, const std::string& content) {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name, std::ios::binary) << content;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string p(const std::string& name) const { return (dir / name).string(); }
+    std::vector<std::string> names(const std::string& folder = "") const {
+        std::vector<std::string> n;
+        for (auto& e : fs::recursive_directory_iterator(dir / folder)) n.push_back(fs::relative(e.path(), dir / folder));
+        std::sort(n.begin(), n.end());
+        return n;
+    }
+
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(Cli, HelpDocumentsEveryOption) {
+    const result r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--password-file", "--algorithm", "--hint", "--output-dir", "--filter", "--no-recurse",
+                               "--obfuscate", "--erase-originals", "--overwrite", "--quiet", "--info", "Exit status"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(Cli, UsageErrorsExitWith2AndTouchNothing) {
+    write("a.txt", "data");
+    write("empty", "\n");
+    const std::string long_hint(64, 'h');
+    const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
+        {{}, "no PATH given"},
+        {{"--bogus", p("a.txt")}, "unknown option '--bogus'"},
+        {{"--password", "secret", p("a.txt")}, "never taken from the command line"},
+        {{"--algorithm", "rot13", p("a.txt")}, "--algorithm takes"},
+        {{"--filter", "some", p("a.txt")}, "--filter takes"},
+        {{"--password-file"}, "--password-file needs a value"},
+        {{"--quiet=yes", p("a.txt")}, "--quiet takes no value"},
+        {{"--password-file", p("pw"), p("missing")}, "no such file or folder"},
+        {{"--password-file", p("empty"), p("a.txt")}, "the password is empty"},
+        {{"--password-file", p("nopw"), p("a.txt")}, "cannot read the password file"},
+        {{"--password-file", p("pw"), "--hint", long_hint, p("a.txt")}, "hint is longer than 63"},
+        {{"--password-file", p("pw"), "--output-dir", p("a.txt"), p("a.txt")}, "output folder is a file"},
+        {{p("a.txt")}, "no terminal"},
+        {{"--info"}, "--info needs at least one FILE"},
+    };
+    for (const auto& [args, message] : rows) {
+        const result r = run(args);
+        EXPECT_EQ(r.status, 2) << message;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "empty", "pw"}));
+}
+
+TEST_F(Cli, EncryptsAndDecryptsAFolderWithOneLinePerFile) {
+    write("docs/a.txt", "alpha");
+    write("docs/sub/b.bin", std::string(100000, 'b'));
+    result r = run({"--password-file", p("pw"), "--hint", "usual", p("docs")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Encrypted\t" + p("docs/a.txt") + "\t" + p("docs/a.drp") + "\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Encrypted\t" + p("docs/sub/b.bin") + "\t" + p("docs/sub/b.drp") + "\n"), std::string::npos);
+    EXPECT_TRUE(r.err.empty()); // no terminal: no progress display
+
+    r = run({"--info", p("docs/a.drp"), p("docs/sub/b.drp")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, p("docs/a.drp") + "\t2048\tAES\tusual\n" + p("docs/sub/b.drp") + "\t2048\tAES\tusual\n");
+
+    fs::remove(dir / "docs/a.txt");
+    fs::remove(dir / "docs/sub/b.bin");
+    r = run({"--password-file", "-", "--filter", "encrypted", p("docs")}, "correct horse\r\nignored\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Decrypted\t" + p("docs/a.drp") + "\t" + p("docs/a.txt") + "\n"), std::string::npos);
+    EXPECT_EQ(read("docs/a.txt"), "alpha");
+    EXPECT_EQ(read("docs/sub/b.bin"), std::string(100000, 'b'));
+}
+
+TEST_F(Cli, FailuresExitWith1AndSayWhy) {
+    write("a.txt", "alpha");
+    ASSERT_EQ(run({"--password-file", p("pw"), "--hint", "the usual", p("a.txt")}).status, 0);
+    write("wrong", "incorrect\n");
+    fs::remove(dir / "a.txt");
+    const result r = run({"--password-file", p("wrong"), p("a.drp")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Invalid password, Password Hint: the usual\t" + p("a.drp") + "\tERROR\n");
+    EXPECT_FALSE(fs::exists(dir / "a.txt"));
+
+    const result again = run({"--password-file", p("pw"), p("a.drp"), p("a.drp")});
+    EXPECT_EQ(again.status, 1); // the second finds the first one's output
+    EXPECT_NE(again.out.find("File exists already [" + p("a.txt") + "]\t" + p("a.drp") + "\tERROR"), std::string::npos);
+}
+
+TEST_F(Cli, OptionsReachTheEngine) {
+    write("in/report.doc", "report");
+    write("in/deep/skip.txt", "not taken without recursion");
+    result r = run({"--password-file", p("pw"), "--algorithm", "serpent", "--obfuscate", "--no-recurse",
+                    "--output-dir", p("out/new"), "--quiet", p("in")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto out = names("out/new");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(std::regex_match(out[0], std::regex("[0-9a-f]{6,24}\\.drp"))) << out[0];
+    r = run({"--info", p("out/new/" + out[0])});
+    EXPECT_NE(r.out.find("\t2048\tSerpent\t\n"), std::string::npos) << r.out;
+
+    r = run({"--password-file", p("pw"), "--output-dir", p("back"), "--erase-originals", p("out/new")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read("back/report.doc"), "report");
+    EXPECT_FALSE(fs::exists(dir / "out/new" / out[0])); // erased after success
+    EXPECT_TRUE(fs::exists(dir / "in/report.doc"));    // the other original was never in this batch
+
+    write("in/report.doc", "changed");
+    r = run({"--password-file", p("pw"), "--overwrite", "--filter", "plain", p("in/report.doc")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    write("in/report.doc", "");
+    r = run({"--password-file", p("pw"), "--overwrite", p("in/report.drp")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read("in/report.doc"), "changed");
+}
+
+TEST_F(Cli, NothingToProcessIsNotAnError) {
+    write("only.drp", "x");
+    const result r = run({"--password-file", p("pw"), "--filter", "plain", p("only.drp")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("no files to process"), std::string::npos);
+}
+
+TEST_F(Cli, AnInterruptCancelsTheFileInWorkWithoutPartialOutput) {
+    {
+        std::ofstream(dir / "big.bin").put('x');
+    }
+    fs::resize_file(dir / "big.bin", std::uintmax_t{3} << 30); // sparse, quick to make
+    const result r = run({"--password-file", p("pw"), p("big.bin")}, "", {}, [this](pid_t pid) {
+        // Wait until the output is being written, then interrupt.
+        for (int i = 0; i < 100000; ++i) {
+            for (auto& e : fs::directory_iterator(dir))
+                if (e.path().extension() == ".part") {
+                    kill(pid, SIGINT);
+                    return;
+                }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Cancelled\t" + p("big.bin") + "\tERROR\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"big.bin", "pw"}));
+}
+
+TEST(CliArguments, AlgorithmNamesAndNumbers) {
+    EXPECT_EQ(cli::parse_algorithm("AES"), 0);
+    EXPECT_EQ(cli::parse_algorithm("twofish"), 1);
+    EXPECT_EQ(cli::parse_algorithm("cast256"), 2);
+    EXPECT_EQ(cli::parse_algorithm("3"), 3);
+    EXPECT_EQ(cli::parse_algorithm("4"), -1);
+    const cli::arguments a = cli::parse_arguments({"--algorithm=2", "--", "--not-an-option"});
+    EXPECT_EQ(a.algorithm, 2);
+    EXPECT_EQ(a.paths, std::vector<std::string>{"--not-an-option"});
+}
+
+TEST(CliPassword, StrictUtf8ToUtf16) {
+    struct row {
+        std::string utf8;
+        std::u16string utf16;
+        bool ok;
+    };
+    const row rows[] = {
+        {"abc", u"abc", true},
+        {"p\xc3\xa4ss", u"p\u00e4ss", true},
+        {"\xf0\x9f\x94\x91", u"\U0001F511", true},
+        {"\xc3", u"", false},          // cut short
+        {"\xc0\xaf", u"", false},      // overlong
+        {"\xed\xa0\x80", u"", false},  // a surrogate
+        {std::string("a\0b", 3), u"", false},
+        {"\xff", u"", false},
+    };
+    for (const row& r : rows) {
+        char16_t out[8];
+        std::size_t units = 0;
+        const bool ok = cli::utf8_to_utf16(reinterpret_cast<const unsigned char*>(r.utf8.data()), r.utf8.size(), out,
+                                           8, units);
+        EXPECT_EQ(ok, r.ok) << r.utf8;
+        if (ok) {
+            EXPECT_EQ(std::u16string(out, units), r.utf16);
+        }
+    }
+    char16_t small[2];
+    std::size_t units = 0;
+    EXPECT_FALSE(cli::utf8_to_utf16(reinterpret_cast<const unsigned char*>("abc"), 3, small, 2, units));
+}
