@@ -1,0 +1,227 @@
+#include "varn32ctrl/list_ctrl_vn.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+#include "varn32/strings.h"
+#include "varn32qt/qt_strings.h"
+#include "varn32qt/system_imagelist.h"
+
+CListCtrlVN::CListCtrlVN(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setColumnCount(0);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(true);
+}
+
+void CListCtrlVN::SetStyleVN(bool with_icons)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    // The selection keeps its colour when the list loses the focus.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(pal);
+    grid_lines_ = true;
+    if (with_icons) {
+        image_list_ = get_system_imagelist(true);
+        setIconSize(image_list_->icon_size());
+    }
+    viewport()->update();
+}
+
+int CListCtrlVN::InsertColumn(int column, const QString& heading, int width)
+{
+    const int count = columnCount();
+    column = qBound(0, column, count);
+    QTreeWidgetItem* head = headerItem();
+    QStringList headings;
+    for (int i = 0; i < count; ++i)
+        headings << head->text(i);
+    headings.insert(column, heading);
+    setColumnCount(count + 1);
+    // Row texts move one column to the right of the new one.
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        for (int i = count; i > column; --i)
+            item->setText(i, item->text(i - 1));
+        item->setText(column, QString());
+    }
+    setHeaderLabels(headings);
+    if (width >= 0)
+        setColumnWidth(column, width);
+    return column;
+}
+
+int CListCtrlVN::InsertItem(int row, const QString& text, const QIcon& icon)
+{
+    row = qBound(0, row, topLevelItemCount());
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, text);
+    if (!icon.isNull())
+        item->setIcon(0, icon);
+    insertTopLevelItem(row, item);
+    return row;
+}
+
+bool CListCtrlVN::SetItemText(int row, int column, const QString& text)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || column < 0 || column >= columnCount())
+        return false;
+    item->setText(column, text);
+    return true;
+}
+
+QString CListCtrlVN::GetItemText(int row, int column) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+bool CListCtrlVN::DeleteItem(int row)
+{
+    QTreeWidgetItem* item = takeTopLevelItem(row);
+    delete item;
+    return item != nullptr;
+}
+
+bool CListCtrlVN::IsItemSelected(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item && item->isSelected();
+}
+
+int CListCtrlVN::GetSelectedCount() const
+{
+    int count = 0;
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        count += topLevelItem(row)->isSelected() ? 1 : 0;
+    return count;
+}
+
+int CListCtrlVN::GetFocusedItem() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CListCtrlVN::set_selected(int row, bool selected)
+{
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setSelected(selected);
+}
+
+void CListCtrlVN::SelectItem(int row)
+{
+    set_selected(row, true);
+    setFocus();
+}
+
+void CListCtrlVN::UnselectItem(int row)
+{
+    set_selected(row, false);
+    if (GetFocusedItem() == row)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    setFocus();
+}
+
+void CListCtrlVN::SelectAllItems()
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        set_selected(row, true);
+    setFocus();
+}
+
+void CListCtrlVN::UnselectAllItems()
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        set_selected(row, false);
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    setFocus();
+}
+
+void CListCtrlVN::InvertSelection()
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        set_selected(row, !topLevelItem(row)->isSelected());
+    setFocus();
+}
+
+void CListCtrlVN::SelectItemExactStr(const QString& text, int column)
+{
+    const std::u16string wanted = to_u16(text);
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (equals_no_case(to_u16(topLevelItem(row)->text(column)), wanted))
+            set_selected(row, true);
+    setFocus();
+}
+
+void CListCtrlVN::SelectAllItemsContaining(const QString& text, int column)
+{
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (topLevelItem(row)->text(column).contains(text))
+            set_selected(row, true);
+    setFocus();
+}
+
+void CListCtrlVN::GetAllSelectedItems(string_list& list, int column) const
+{
+    list.clear();
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (topLevelItem(row)->isSelected())
+            append_to_list(list, topLevelItem(row)->text(column));
+}
+
+void CListCtrlVN::DeleteAllSelectedItems(string_list* list, int column, bool prefix)
+{
+    if (list)
+        list->clear();
+    for (int row = 0; row < topLevelItemCount();) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        if (!item->isSelected()) {
+            ++row;
+            continue;
+        }
+        if (list)
+            append_to_list(*list, prefix ? item->text(1) + item->text(column) : item->text(column));
+        delete takeTopLevelItem(row);
+    }
+    viewport()->update();
+}
+
+void CListCtrlVN::AutoSizeColumn(int column, int min_width)
+{
+    const int first = column < 0 ? 0 : column;
+    const int last = column < 0 ? columnCount() - 1 : column;
+    for (int c = first; c <= last && c < columnCount(); ++c) {
+        const int content = sizeHintForColumn(c);
+        const int heading = header()->sectionSizeHint(c);
+        setColumnWidth(c, qMax(qMax(content, heading), min_width));
+    }
+}
+
+void CListCtrlVN::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    if (!grid_lines_)
+        return;
+    painter->save();
+    painter->setPen(palette().color(QPalette::Midlight));
+    const QRect r = option.rect;
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    int x = -header()->offset();
+    for (int c = 0; c < columnCount(); ++c) {
+        x += columnWidth(c);
+        painter->drawLine(x - 1, r.top(), x - 1, r.bottom());
+    }
+    painter->restore();
+}
