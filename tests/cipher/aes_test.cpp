@@ -199,8 +199,8 @@ TEST(AesSchedule, OtherKeyLengthsArePaddedOrCut) {
     for (const length_case& c : cases) {
         SCOPED_TRACE(c.given);
         const bytes key = sequence(c.given, 3);
-        bytes padded(c.used, 0);
-        std::memcpy(padded.data(), key.data(), std::min(c.given, c.used));
+        bytes padded = key;
+        padded.resize(c.used, 0);
         set_key(key);
         const bytes expected = reference::encrypt_blocks(botan_name(c.used), padded, plain);
         EXPECT_EQ(encrypt(plain), expected);
