@@ -8,6 +8,14 @@
 #include "serpent/serpent_rounds.h"
 #include "varn32cipher/safe_buffer.h"
 
+// The SIMD paths run on x86-64, except in the Windows stub: GCC cannot align 256/512-bit spills
+// on the Win64 stack.
+#if defined(__x86_64__) && !defined(_WIN32)
+#define VARN32_SERPENT_SIMD 1
+#else
+#define VARN32_SERPENT_SIMD 0
+#endif
+
 namespace varn32cipher::serpent_cipher {
 namespace {
 
@@ -64,7 +72,7 @@ namespace {
 
 struct path_set {
     void (*portable)(const uint32_t*, const uint8_t*, uint8_t*, size_t);
-#if defined(__x86_64__)
+#if VARN32_SERPENT_SIMD
     void (*avx2)(const uint32_t*, const uint8_t*, uint8_t*, size_t);
     void (*avx512)(const uint32_t*, const uint8_t*, uint8_t*, size_t);
 #endif
@@ -72,7 +80,7 @@ struct path_set {
 
 // The widest path the processor has takes what it can; the rest goes to narrower ones.
 void run(const path_set& paths, const uint8_t* in, uint8_t* out, size_t blocks) {
-#if defined(__x86_64__)
+#if VARN32_SERPENT_SIMD
     const cpu_features& features = cpu();
     const auto take = [&](bool available, size_t width, auto path) {
         if (!available || blocks < width) return;
@@ -88,7 +96,7 @@ void run(const path_set& paths, const uint8_t* in, uint8_t* out, size_t blocks) 
     paths.portable(round_keys, in, out, blocks);
 }
 
-#if defined(__x86_64__)
+#if VARN32_SERPENT_SIMD
 constexpr path_set encryption{encrypt_portable, encrypt_avx2, encrypt_avx512};
 constexpr path_set decryption{decrypt_portable, decrypt_avx2, decrypt_avx512};
 #else
