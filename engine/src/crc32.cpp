@@ -11,7 +11,7 @@ namespace {
 // tables[k][b]: the CRC state contribution of byte b followed by k zero bytes.
 using crc_tables = std::array<std::array<uint32_t, 256>, 16>;
 
-constexpr crc_tables make_tables() {
+crc_tables make_tables() {
     crc_tables t{};
     for (uint32_t b = 0; b < 256; ++b) {
         uint32_t c = b;
@@ -23,7 +23,9 @@ constexpr crc_tables make_tables() {
     return t;
 }
 
-constexpr crc_tables tables = make_tables();
+// Built at start-up rather than stored: 16 KiB of tables would not fit the self-extracting
+// stub, which carries this code in 52,224 bytes.
+const crc_tables tables = make_tables();
 
 inline uint32_t load_le32(const uint8_t* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);

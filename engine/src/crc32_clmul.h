@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// Not in the Windows stub, which has no room for the processor detection it needs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #define QL_CRC32_HAVE_CLMUL 1
 #else
 #define QL_CRC32_HAVE_CLMUL 0

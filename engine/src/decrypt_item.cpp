@@ -19,19 +19,28 @@ namespace codec {
 namespace {
 
 // A stored name must be a plain file name: anything that walks out of the output folder, or
-// names the folder itself, marks a forged file.
+// names the folder itself, marks a forged file. Windows (the self-extracting stub) also takes
+// '\\' as a separator and ':' for a drive or a stream.
+#if defined(_WIN32)
+constexpr const char16_t* name_breakers = u"/\\:";
+#else
+constexpr const char16_t* name_breakers = u"/";
+#endif
+
 bool is_plain_file_name(const std::u16string& name) {
     if (name.empty() || name == u"." || name == u"..") return false;
-    return name.find(u'/') == std::u16string::npos;
+    return name.find_first_of(name_breakers) == std::u16string::npos;
 }
 
 void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, detail::pending_output& out,
                   std::u16string& hint) {
     const item_settings& settings = *ctx.settings;
-    detail::open_source(source, path);
+    const uint32_t base = ctx.source_offset;
+    detail::open_source(source, path, base == 0);
 
     std::array<uint8_t, format::header_size> header_bytes{};
     uint32_t count = format::header_size;
+    if (base != 0) source.Seek(static_cast<int32_t>(base));
     source.Read(header_bytes.data(), count);
     const format::header_info header = format::parse_header(header_bytes.data());
     if (header.version == format::version_512) {
@@ -45,7 +54,7 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     }
     hint = header.hint;
     if (header.sealed_offset != format::header_size)
-        source.Seek(static_cast<int32_t>(header.sealed_offset));
+        source.Seek(static_cast<int32_t>(base + header.sealed_offset));
 
     SafeBuffer sealed;
     if (!sealed.Allocate(format::sealed_size, SafeBuffer::automatic)) throw err_exception(err_open);
@@ -81,7 +90,7 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
         }
         detail::check_stop(ctx);
         done += count;
-        detail::report_progress(ctx, last_percent, done, source.full_size());
+        detail::report_progress(ctx, last_percent, done, source.full_size() - base);
     }
     const uint64_t source_size = source.size();
     source.Close();

@@ -51,8 +51,8 @@ void check_destination(const std::u16string& destination, const std::u16string& 
     if (is_directory(destination) || platform::same_file(destination, source)) throw err_exception(err_overwrite);
 }
 
-void open_source(FileStream& source, const std::u16string& path) {
-    if (platform::access_denied(path)) throw err_exception(err_no_access);
+void open_source(FileStream& source, const std::u16string& path, bool test_access) {
+    if (test_access && platform::access_denied(path)) throw err_exception(err_no_access);
     if (!source.Open(path, true, FileStream::read_access, FileStream::open_existing, 0, chunk_size))
         throw err_exception(err_open);
 }

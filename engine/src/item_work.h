@@ -40,8 +40,9 @@ private:
 // off; error 3 when it exists but cannot be replaced (a folder, or the source itself).
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite);
 
-// Error 1 when the source denies reading and writing; error 2 when it cannot be opened.
-void open_source(FileStream& source, const std::u16string& path);
+// Error 1 when the source denies reading and writing (tested unless test_access is false);
+// error 2 when it cannot be opened.
+void open_source(FileStream& source, const std::u16string& path, bool test_access = true);
 
 // Writes all of count bytes or throws error 12 (detail: destination).
 void write_all(FileStream& stream, const void* data, uint32_t count, const std::u16string& destination);

@@ -44,6 +44,9 @@ struct item_context {
     std::function<int(const std::u16string& path)> icon_for; // icon index for log entries
 
     uint64_t current_item_size = 0; // size of the file in work, counted into the statistics
+    // Where the ".drp" file starts inside the source: 0, or 52,224 for the payload of a
+    // self-extracting program, which is only read and need not be writable.
+    uint32_t source_offset = 0;
 
     // Results.
     std::u16string destination;  // output path of the file in work
