@@ -68,6 +68,9 @@ SERPENT_INLINE void transform(W& x0, W& x1, W& x2, W& x3, const uint32_t* keys) 
 
 template <bool Encrypt>
 void run(const uint32_t* keys, const uint8_t* in, uint8_t* out, size_t blocks) {
+    // A compact build (the self-extracting stub, which must fit 52,224 bytes) goes one block at
+    // a time: the interleaved pair doubles the code.
+#if !VARN32_CIPHER_COMPACT
     for (; blocks >= 2; blocks -= 2, in += 32, out += 32) {
         two_words x0 = load_words(in, 0), x1 = load_words(in, 1), x2 = load_words(in, 2), x3 = load_words(in, 3);
         transform<Encrypt>(x0, x1, x2, x3, keys);
@@ -76,7 +79,8 @@ void run(const uint32_t* keys, const uint8_t* in, uint8_t* out, size_t blocks) {
         store_words(out, 2, x2);
         store_words(out, 3, x3);
     }
-    if (blocks) {
+#endif
+    for (; blocks; --blocks, in += 16, out += 16) {
         one_word x0 = load_word(in, 0), x1 = load_word(in, 1), x2 = load_word(in, 2), x3 = load_word(in, 3);
         transform<Encrypt>(x0, x1, x2, x3, keys);
         store_word(out, 0, x0);
