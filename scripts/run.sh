@@ -1,7 +1,29 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Quenderlock and runs its main job: for now the cipher benchmark.
+# Sets up the machine, builds Quenderlock and runs its main job: quenderlock-cli encrypts a
+# sample folder and decrypts it again, and the result is compared with the original.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" "$root/build"
-"$root/build/bin/cipher_bench"
+
+cli=$root/build/bin/quenderlock-cli
+sample=$(mktemp -d)
+trap 'rm -rf "$sample"' EXIT
+mkdir -p "$sample/docs/notes" "$sample/restored"
+printf 'Quarterly report\n' > "$sample/docs/report.doc"
+printf 'Remember the milk.\n' > "$sample/docs/notes/todo.txt"
+head -c 1048576 /dev/urandom > "$sample/docs/notes/photo.bin"
+cp -r "$sample/docs" "$sample/original"
+printf 'sample password\n' > "$sample/password"
+
+echo "== encrypt (AES, hint \"the usual\", originals erased)"
+"$cli" --password-file "$sample/password" --hint "the usual" --erase-originals "$sample/docs"
+echo "== what the encrypted files tell without the password"
+find "$sample/docs" -name '*.drp' -exec "$cli" --info {} +
+echo "== decrypt into $sample/restored"
+"$cli" --password-file "$sample/password" --output-dir "$sample/restored" "$sample/docs"
+for f in report.doc todo.txt photo.bin; do
+  original=$(find "$sample/original" -name "$f")
+  cmp "$original" "$sample/restored/$f"
+done
+echo "== sample round trip: every file restored byte for byte"
