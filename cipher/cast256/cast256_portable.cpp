@@ -9,7 +9,7 @@
 namespace varn32cipher::cast256_cipher {
 namespace {
 
-// Four blocks at a time measured fastest; more run out of registers.
+// Four blocks at a time measured fastest; six gain nothing more.
 constexpr size_t interleave = 4;
 
 inline uint32_t load_be(const uint8_t* p) {

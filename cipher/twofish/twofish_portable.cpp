@@ -8,7 +8,7 @@
 namespace varn32cipher::twofish_cipher {
 namespace {
 
-// Four blocks at a time keep the state in registers and measured fastest; more spill.
+// Four blocks at a time measured fastest; eight lose more to spilled state than they gain.
 constexpr size_t interleave = 4;
 
 inline uint32_t load_le(const uint8_t* p) {

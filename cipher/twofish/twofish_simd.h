@@ -1,11 +1,13 @@
 #pragma once
 
-// Twofish rounds for SIMD registers, shared by the AVX2 and AVX-512 files. Each 32-bit lane
-// carries one block's word; the four look-ups of g are gathers from the key's S-box tables.
+// Twofish rounds for SIMD registers. Each 32-bit lane carries one block's word; the four
+// look-ups of g are gathers from the key's S-box tables.
 //
-// V supplies the register type and operations for one instruction set. Every V is a type local
-// to the file that includes this header and is compiled with that instruction set, so each
-// file gets its own copy of these templates.
+// V supplies the register type and operations of one instruction set: AVX-512. (An AVX2
+// variant with 8-lane gathers measured within 10% of the portable code, and gathers are slow on
+// many AVX2 processors, so there is none.)
+// V is a type local to the file that includes this header, compiled with that instruction set,
+// so these templates are instantiated there and nowhere else.
 
 #include <cstddef>
 #include <cstdint>
