@@ -59,6 +59,8 @@ CBalloonHelpVN::CBalloonHelpVN(const QString& title, const QString& content, con
     setAttribute(Qt::WA_ShowWithoutActivating);
     layout_and_place();
     qApp->installEventFilter(this);
+    // The click that launched the balloon is still on its way; it must not close it.
+    QTimer::singleShot(0, this, [this] { armed_ = true; });
     if (timeout_ms_ > 0)
         QTimer::singleShot(timeout_ms_, this, &QWidget::close);
 }
@@ -223,7 +225,7 @@ bool CBalloonHelpVN::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    if (closes && isVisible())
+    if (closes && armed_ && isVisible())
         close();
     return QWidget::eventFilter(watched, event);
 }

@@ -28,7 +28,13 @@ int track_popup_menu(QMenu* menu, const QPoint& global_pos, QObject* command_tar
     if (!menu)
         return 0;
     QPointer<QObject> target(command_target);
-    QAction* chosen = menu->exec(global_pos);
+    // The triggered signal also reports items chosen without a click of the menu itself.
+    QAction* chosen = nullptr;
+    const QMetaObject::Connection seen =
+        QObject::connect(menu, &QMenu::triggered, menu, [&chosen](QAction* action) { chosen = action; });
+    if (QAction* returned = menu->exec(global_pos))
+        chosen = returned;
+    QObject::disconnect(seen);
     if (!chosen || chosen->isSeparator() || chosen->menu())
         return 0;
     const int command = chosen->data().toInt();

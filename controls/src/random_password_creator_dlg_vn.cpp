@@ -70,26 +70,26 @@ void CRandomPasswordCreatorDlgVN::build_template()
     place(du, new CImageButtonVN(this), id_expand, 216, 69, 58, 14);
 
     // The expanded part: keeping the password.
-    place(du, new QGroupBox(QStringLiteral("Store password for later use"), this), 0, 7, 93, 267, 80);
+    place(du, new QGroupBox(QStringLiteral("Store password for later use"), this), 0, 7, 93, 267, 100);
     place(du,
           warning_label(QStringLiteral("WARNING: Don't forget to clear your clipboard after you are done with the "
                                        "password. Other users can easily access your clipboard and that way steal "
                                        "your password."),
                         this),
-          0, 15, 105, 176, 30);
-    place(du, new CImageButtonVN(QStringLiteral("&Copy to clipboard"), this), id_copy, 196, 109, 72, 14);
+          0, 15, 106, 176, 40);
+    place(du, new CImageButtonVN(QStringLiteral("&Copy to clipboard"), this), id_copy, 196, 115, 72, 14);
     place(du,
           warning_label(QStringLiteral("WARNING: The saved file is an XML text file that can be opened with any text "
                                        "editor. We recommend that you copy the file to a safe place or encrypt it."),
                         this),
-          0, 15, 138, 176, 30);
-    place(du, new CImageButtonVN(QStringLiteral("Sa&ve to file..."), this), id_save, 196, 142, 72, 14);
+          0, 15, 149, 176, 40);
+    place(du, new CImageButtonVN(QStringLiteral("Sa&ve to file..."), this), id_save, 196, 158, 72, 14);
 
     // The marker frame and the groups stay behind the controls they surround.
     for (QGroupBox* group : findChildren<QGroupBox*>())
         group->lower();
     frame->lower();
-    set_client_size(du.size(282, 180));
+    set_client_size(du.size(282, 200));
 }
 
 bool CRandomPasswordCreatorDlgVN::OnInitDialog()

@@ -54,7 +54,11 @@ void CStaticBalloonVN::leaveEvent(QEvent* event)
 
 void CStaticBalloonVN::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        CBalloonHelpVN::LaunchAtControl(this, balloon_title_, balloon_text_);
-    QLabel::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QLabel::mouseReleaseEvent(event);
+        return;
+    }
+    // Taken here, so the release does not travel on to the dialog.
+    event->accept();
+    CBalloonHelpVN::LaunchAtControl(this, balloon_title_, balloon_text_);
 }

@@ -73,6 +73,7 @@ private:
     QString url_;
     int timeout_ms_;
     bool stem_up_ = true;     // the stem points up to the anchor, the body below it
+    bool armed_ = false;      // closing events count only after the one that opened it
     int stem_x_ = 0;          // the stem's tip inside the window
     QSize body_size_;
 };

@@ -37,11 +37,6 @@ QFont font_with_pixel_height(const QString& face, int pixel_height, int weight)
     return font;
 }
 
-QFont font_from_str(char16_t* text)
-{
-    return make_font(font_spec_from_str(text));
-}
-
 QFont font_from_str(std::u16string_view text)
 {
     return make_font(font_spec_from_str(text));

@@ -7,9 +7,8 @@
 
 // 'face name,point size' -> a normal-weight font of that face, its character height
 // point size * the screen's vertical dots per inch / 72 pixels, rounded to nearest. The text is
-// read by the value reader of the utility library and split in place like it; a wrong form
-// throws its parse_error and no font is made.
-VARN32QT_API QFont font_from_str(char16_t* text);
+// read by the value reader of the utility library; a wrong form throws its parse_error and no
+// font is made.
 VARN32QT_API QFont font_from_str(std::u16string_view text);
 
 // The font of a face and character height in pixels as the program's painting asks for it
