@@ -53,7 +53,7 @@ constexpr std::array<uint8_t, 256> inv_sbox = make_inverse(sbox);
 constexpr uint32_t ror8(uint32_t w) { return (w >> 8) | (w << 24); }
 
 // td[0][x]: InvMixColumns of a column holding InvSubBytes(x) in its top row; td[k] rotates by k bytes.
-constexpr std::array<std::array<uint32_t, 256>, 4> make_td() {
+std::array<std::array<uint32_t, 256>, 4> make_td() {
     std::array<std::array<uint32_t, 256>, 4> t{};
     for (int x = 0; x < 256; ++x) {
         const uint8_t s = inv_sbox[x];
@@ -67,7 +67,9 @@ constexpr std::array<std::array<uint32_t, 256>, 4> make_td() {
     return t;
 }
 
-constexpr auto td = make_td();
+// Built at start-up rather than stored: the self-extracting stub carries this code in 52,224
+// bytes.
+const auto td = make_td();
 
 constexpr uint32_t sub_word(uint32_t w) {
     return (uint32_t{sbox[w >> 24]} << 24) | (uint32_t{sbox[(w >> 16) & 0xFF]} << 16) |
