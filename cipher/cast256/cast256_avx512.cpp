@@ -14,15 +14,14 @@ namespace varn32cipher::cast256_cipher {
 namespace {
 
 __m512i lane_pattern(char b0, char b1, char b2, char b3) {
-    return _mm512_broadcast_i32x4(_mm_setr_epi8(b0, b1, b2, b3, char(b0 + 4), char(b1 + 4), char(b2 + 4),
-                                                char(b3 + 4), char(b0 + 8), char(b1 + 8), char(b2 + 8),
-                                                char(b3 + 8), char(b0 + 12), char(b1 + 12), char(b2 + 12),
-                                                char(b3 + 12)));
+    return _mm512_broadcast_i32x4(_mm_setr_epi8(
+        b0, b1, b2, b3, char(b0 + 4), char(b1 + 4), char(b2 + 4), char(b3 + 4), char(b0 + 8), char(b1 + 8),
+        char(b2 + 8), char(b3 + 8), char(b0 + 12), char(b1 + 12), char(b2 + 12), char(b3 + 12)));
 }
 
 // vpshufb mask: byte n of each 32-bit lane moved to the bottom, the rest zeroed.
 __m512i byte_selector(char n) {
-    const char z = char(0x80);  // high bit set: zero; still set after the per-lane offsets
+    const char z = char(0x80); // high bit set: zero; still set after the per-lane offsets
     return lane_pattern(n, z, z, z);
 }
 

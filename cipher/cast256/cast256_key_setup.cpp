@@ -35,9 +35,15 @@ void octave(uint32_t (&k)[8], constants& t) {
     for (int j = 0; j < 8; ++j) {
         const uint32_t x = k[source[j]];
         switch (j % 3) {
-        case 0: k[target[j]] ^= f1(x, t.masking, t.rotation); break;
-        case 1: k[target[j]] ^= f2(x, t.masking, t.rotation); break;
-        default: k[target[j]] ^= f3(x, t.masking, t.rotation); break;
+        case 0:
+            k[target[j]] ^= f1(x, t.masking, t.rotation);
+            break;
+        case 1:
+            k[target[j]] ^= f2(x, t.masking, t.rotation);
+            break;
+        default:
+            k[target[j]] ^= f3(x, t.masking, t.rotation);
+            break;
         }
         t.next();
     }
@@ -45,14 +51,17 @@ void octave(uint32_t (&k)[8], constants& t) {
 
 } // namespace
 
-key_schedule& schedule() { return current; }
+key_schedule& schedule() {
+    return current;
+}
 
 void key_setup(const uint8_t* key, unsigned key_bits) {
     uint8_t padded[32] = {};
     const size_t bytes = std::min<size_t>(key_bits / 8, sizeof padded);
     if (bytes) std::memcpy(padded, key, bytes);
     uint32_t k[8];
-    for (int i = 0; i < 8; ++i) k[i] = load_be(padded + 4 * i);
+    for (int i = 0; i < 8; ++i)
+        k[i] = load_be(padded + 4 * i);
 
     constants t;
     for (int i = 0; i < 12; ++i) {

@@ -24,8 +24,7 @@ inline void store_be(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }
 
-template <int N>
-struct blocks_state {
+template <int N> struct blocks_state {
     uint32_t a[N], b[N], c[N], d[N];
 
     void load(const uint8_t* in) {
@@ -48,37 +47,47 @@ struct blocks_state {
 
     // Forward quad-round with the keys at km/kr[0..3].
     void q(const uint32_t* km, const uint32_t* kr) {
-        for (int i = 0; i < N; ++i) c[i] ^= f1(d[i], km[0], kr[0]);
-        for (int i = 0; i < N; ++i) b[i] ^= f2(c[i], km[1], kr[1]);
-        for (int i = 0; i < N; ++i) a[i] ^= f3(b[i], km[2], kr[2]);
-        for (int i = 0; i < N; ++i) d[i] ^= f1(a[i], km[3], kr[3]);
+        for (int i = 0; i < N; ++i)
+            c[i] ^= f1(d[i], km[0], kr[0]);
+        for (int i = 0; i < N; ++i)
+            b[i] ^= f2(c[i], km[1], kr[1]);
+        for (int i = 0; i < N; ++i)
+            a[i] ^= f3(b[i], km[2], kr[2]);
+        for (int i = 0; i < N; ++i)
+            d[i] ^= f1(a[i], km[3], kr[3]);
     }
 
     // Reverse quad-round: undoes q with the same keys.
     void qbar(const uint32_t* km, const uint32_t* kr) {
-        for (int i = 0; i < N; ++i) d[i] ^= f1(a[i], km[3], kr[3]);
-        for (int i = 0; i < N; ++i) a[i] ^= f3(b[i], km[2], kr[2]);
-        for (int i = 0; i < N; ++i) b[i] ^= f2(c[i], km[1], kr[1]);
-        for (int i = 0; i < N; ++i) c[i] ^= f1(d[i], km[0], kr[0]);
+        for (int i = 0; i < N; ++i)
+            d[i] ^= f1(a[i], km[3], kr[3]);
+        for (int i = 0; i < N; ++i)
+            a[i] ^= f3(b[i], km[2], kr[2]);
+        for (int i = 0; i < N; ++i)
+            b[i] ^= f2(c[i], km[1], kr[1]);
+        for (int i = 0; i < N; ++i)
+            c[i] ^= f1(d[i], km[0], kr[0]);
     }
 };
 
-template <int N>
-void encrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
+template <int N> void encrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
     blocks_state<N> s;
     s.load(in);
-    for (int r = 0; r < 6; ++r) s.q(ks.masking + 4 * r, ks.rotation + 4 * r);
-    for (int r = 6; r < 12; ++r) s.qbar(ks.masking + 4 * r, ks.rotation + 4 * r);
+    for (int r = 0; r < 6; ++r)
+        s.q(ks.masking + 4 * r, ks.rotation + 4 * r);
+    for (int r = 6; r < 12; ++r)
+        s.qbar(ks.masking + 4 * r, ks.rotation + 4 * r);
     s.store(out);
 }
 
 // Decryption undoes the quad-rounds in reverse order.
-template <int N>
-void decrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
+template <int N> void decrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
     blocks_state<N> s;
     s.load(in);
-    for (int r = 11; r >= 6; --r) s.q(ks.masking + 4 * r, ks.rotation + 4 * r);
-    for (int r = 5; r >= 0; --r) s.qbar(ks.masking + 4 * r, ks.rotation + 4 * r);
+    for (int r = 11; r >= 6; --r)
+        s.q(ks.masking + 4 * r, ks.rotation + 4 * r);
+    for (int r = 5; r >= 0; --r)
+        s.qbar(ks.masking + 4 * r, ks.rotation + 4 * r);
     s.store(out);
 }
 
@@ -87,13 +96,15 @@ void decrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
 void encrypt_portable(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t blocks) {
     for (; blocks >= interleave; blocks -= interleave, in += 16 * interleave, out += 16 * interleave)
         encrypt_group<interleave>(ks, in, out);
-    for (; blocks; --blocks, in += 16, out += 16) encrypt_group<1>(ks, in, out);
+    for (; blocks; --blocks, in += 16, out += 16)
+        encrypt_group<1>(ks, in, out);
 }
 
 void decrypt_portable(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t blocks) {
     for (; blocks >= interleave; blocks -= interleave, in += 16 * interleave, out += 16 * interleave)
         decrypt_group<interleave>(ks, in, out);
-    for (; blocks; --blocks, in += 16, out += 16) decrypt_group<1>(ks, in, out);
+    for (; blocks; --blocks, in += 16, out += 16)
+        decrypt_group<1>(ks, in, out);
 }
 
 } // namespace varn32cipher::cast256_cipher

@@ -11,10 +11,18 @@
 
 namespace varn32cipher::cast256_cipher {
 
-inline uint32_t s1(uint32_t i) { return sbox[0][i >> 24]; }
-inline uint32_t s2(uint32_t i) { return sbox[1][(i >> 16) & 0xFF]; }
-inline uint32_t s3(uint32_t i) { return sbox[2][(i >> 8) & 0xFF]; }
-inline uint32_t s4(uint32_t i) { return sbox[3][i & 0xFF]; }
+inline uint32_t s1(uint32_t i) {
+    return sbox[0][i >> 24];
+}
+inline uint32_t s2(uint32_t i) {
+    return sbox[1][(i >> 16) & 0xFF];
+}
+inline uint32_t s3(uint32_t i) {
+    return sbox[2][(i >> 8) & 0xFF];
+}
+inline uint32_t s4(uint32_t i) {
+    return sbox[3][i & 0xFF];
+}
 
 inline uint32_t f1(uint32_t d, uint32_t km, uint32_t kr) {
     const uint32_t i = std::rotl(km + d, static_cast<int>(kr));

@@ -17,15 +17,11 @@
 
 namespace varn32cipher::cast256_cipher::simd {
 
-template <class V>
-struct state {
-    typename V::vec a, b, c, d;
-};
+template <class V> struct state { typename V::vec a, b, c, d; };
 
 // Blocks (one per 128-bit lane of each register) to one word of every block per register, and
 // back: the same 4x4 transpose of each 128-bit lane undoes itself. Words are big-endian.
-template <class V>
-inline void transpose(state<V>& s) {
+template <class V> inline void transpose(state<V>& s) {
     const auto t0 = V::unpacklo32(s.a, s.b), t1 = V::unpackhi32(s.a, s.b);
     const auto t2 = V::unpacklo32(s.c, s.d), t3 = V::unpackhi32(s.c, s.d);
     s.a = V::unpacklo64(t0, t2);
@@ -34,8 +30,7 @@ inline void transpose(state<V>& s) {
     s.d = V::unpackhi64(t1, t3);
 }
 
-template <class V>
-inline state<V> load(const uint8_t* in) {
+template <class V> inline state<V> load(const uint8_t* in) {
     constexpr size_t step = V::lanes * 4;
     state<V> s{V::bswap(V::load(in)), V::bswap(V::load(in + step)), V::bswap(V::load(in + 2 * step)),
                V::bswap(V::load(in + 3 * step))};
@@ -43,8 +38,7 @@ inline state<V> load(const uint8_t* in) {
     return s;
 }
 
-template <class V>
-inline void store(uint8_t* out, state<V> s) {
+template <class V> inline void store(uint8_t* out, state<V> s) {
     constexpr size_t step = V::lanes * 4;
     transpose<V>(s);
     V::store(out, V::bswap(s.a));
@@ -54,34 +48,29 @@ inline void store(uint8_t* out, state<V> s) {
 }
 
 // The four S-box outputs for I: S1 by its most significant byte ... S4 by its least.
-template <class V>
-struct lookups {
+template <class V> struct lookups {
     typename V::vec s1, s2, s3, s4;
     explicit lookups(typename V::vec i)
         : s1(V::gather(sbox[0], V::byte3(i))), s2(V::gather(sbox[1], V::byte2(i))),
           s3(V::gather(sbox[2], V::byte1(i))), s4(V::gather(sbox[3], V::byte0(i))) {}
 };
 
-template <class V>
-inline typename V::vec f1(typename V::vec d, uint32_t km, uint32_t kr) {
+template <class V> inline typename V::vec f1(typename V::vec d, uint32_t km, uint32_t kr) {
     const lookups<V> s(V::rotl(V::add(V::set1(km), d), kr));
     return V::add(V::sub(V::xor2(s.s1, s.s2), s.s3), s.s4);
 }
 
-template <class V>
-inline typename V::vec f2(typename V::vec d, uint32_t km, uint32_t kr) {
+template <class V> inline typename V::vec f2(typename V::vec d, uint32_t km, uint32_t kr) {
     const lookups<V> s(V::rotl(V::xor2(V::set1(km), d), kr));
     return V::xor2(V::add(V::sub(s.s1, s.s2), s.s3), s.s4);
 }
 
-template <class V>
-inline typename V::vec f3(typename V::vec d, uint32_t km, uint32_t kr) {
+template <class V> inline typename V::vec f3(typename V::vec d, uint32_t km, uint32_t kr) {
     const lookups<V> s(V::rotl(V::sub(V::set1(km), d), kr));
     return V::sub(V::xor2(V::add(s.s1, s.s2), s.s3), s.s4);
 }
 
-template <class V>
-inline void q(state<V>& s, const key_schedule& ks, int r) {
+template <class V> inline void q(state<V>& s, const key_schedule& ks, int r) {
     const uint32_t* km = ks.masking + 4 * r;
     const uint32_t* kr = ks.rotation + 4 * r;
     s.c = V::xor2(s.c, f1<V>(s.d, km[0], kr[0]));
@@ -90,8 +79,7 @@ inline void q(state<V>& s, const key_schedule& ks, int r) {
     s.d = V::xor2(s.d, f1<V>(s.a, km[3], kr[3]));
 }
 
-template <class V>
-inline void qbar(state<V>& s, const key_schedule& ks, int r) {
+template <class V> inline void qbar(state<V>& s, const key_schedule& ks, int r) {
     const uint32_t* km = ks.masking + 4 * r;
     const uint32_t* kr = ks.rotation + 4 * r;
     s.d = V::xor2(s.d, f1<V>(s.a, km[3], kr[3]));
@@ -108,12 +96,16 @@ size_t encrypt(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t b
     const size_t groups = blocks / group;
     for (size_t n = 0; n < groups; ++n, in += 16 * group, out += 16 * group) {
         state<V> s[G];
-        for (int g = 0; g < G; ++g) s[g] = load<V>(in + 16 * V::lanes * g);
+        for (int g = 0; g < G; ++g)
+            s[g] = load<V>(in + 16 * V::lanes * g);
         for (int r = 0; r < 6; ++r)
-            for (int g = 0; g < G; ++g) q<V>(s[g], ks, r);
+            for (int g = 0; g < G; ++g)
+                q<V>(s[g], ks, r);
         for (int r = 6; r < 12; ++r)
-            for (int g = 0; g < G; ++g) qbar<V>(s[g], ks, r);
-        for (int g = 0; g < G; ++g) store<V>(out + 16 * V::lanes * g, s[g]);
+            for (int g = 0; g < G; ++g)
+                qbar<V>(s[g], ks, r);
+        for (int g = 0; g < G; ++g)
+            store<V>(out + 16 * V::lanes * g, s[g]);
     }
     return groups * group;
 }
@@ -124,12 +116,16 @@ size_t decrypt(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t b
     const size_t groups = blocks / group;
     for (size_t n = 0; n < groups; ++n, in += 16 * group, out += 16 * group) {
         state<V> s[G];
-        for (int g = 0; g < G; ++g) s[g] = load<V>(in + 16 * V::lanes * g);
+        for (int g = 0; g < G; ++g)
+            s[g] = load<V>(in + 16 * V::lanes * g);
         for (int r = 11; r >= 6; --r)
-            for (int g = 0; g < G; ++g) q<V>(s[g], ks, r);
+            for (int g = 0; g < G; ++g)
+                q<V>(s[g], ks, r);
         for (int r = 5; r >= 0; --r)
-            for (int g = 0; g < G; ++g) qbar<V>(s[g], ks, r);
-        for (int g = 0; g < G; ++g) store<V>(out + 16 * V::lanes * g, s[g]);
+            for (int g = 0; g < G; ++g)
+                qbar<V>(s[g], ks, r);
+        for (int g = 0; g < G; ++g)
+            store<V>(out + 16 * V::lanes * g, s[g]);
     }
     return groups * group;
 }

@@ -16,8 +16,8 @@ namespace {
 // vpshufb mask: byte n of each 32-bit lane moved to the bottom, the rest zeroed.
 __m512i byte_selector(int n) {
     const char z = char(0x80);
-    return _mm512_broadcast_i32x4(_mm_setr_epi8(char(n), z, z, z, char(n + 4), z, z, z, char(n + 8), z, z, z,
-                                                char(n + 12), z, z, z));
+    return _mm512_broadcast_i32x4(
+        _mm_setr_epi8(char(n), z, z, z, char(n + 4), z, z, z, char(n + 8), z, z, z, char(n + 12), z, z, z));
 }
 
 struct avx512 {

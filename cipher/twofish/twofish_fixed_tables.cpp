@@ -24,7 +24,9 @@ constexpr uint8_t mds_matrix[4][4] = {
 
 constexpr unsigned mds_polynomial = 0x169;
 
-uint8_t rotate_nibble_right(uint8_t x) { return static_cast<uint8_t>(((x >> 1) | (x << 3)) & 0xF); }
+uint8_t rotate_nibble_right(uint8_t x) {
+    return static_cast<uint8_t>(((x >> 1) | (x << 3)) & 0xF);
+}
 
 // One q permutation: two rounds of nibble mixing and table look-up.
 uint8_t q_permute(const uint8_t (&t)[4][16], uint8_t x) {
@@ -42,12 +44,14 @@ uint8_t q_permute(const uint8_t (&t)[4][16], uint8_t x) {
 fixed_tables build() {
     fixed_tables t{};
     for (int which = 0; which < 2; ++which)
-        for (int x = 0; x < 256; ++x) t.q[which][x] = q_permute(nibble_tables[which], static_cast<uint8_t>(x));
+        for (int x = 0; x < 256; ++x)
+            t.q[which][x] = q_permute(nibble_tables[which], static_cast<uint8_t>(x));
     for (int j = 0; j < 4; ++j)
         for (int y = 0; y < 256; ++y) {
             uint32_t word = 0;
             for (int i = 0; i < 4; ++i)
-                word |= uint32_t{gf_multiply(mds_matrix[i][j], static_cast<uint8_t>(y), mds_polynomial)} << (8 * i);
+                word |= uint32_t{gf_multiply(mds_matrix[i][j], static_cast<uint8_t>(y), mds_polynomial)}
+                        << (8 * i);
             t.mds[j][y] = word;
         }
     return t;

@@ -8,8 +8,8 @@
 namespace varn32cipher::twofish_cipher {
 
 struct fixed_tables {
-    uint8_t q[2][256];     // q[0] = q0, q[1] = q1
-    uint32_t mds[4][256];  // mds[j][y]: column j of the MDS matrix times y, packed little-endian
+    uint8_t q[2][256];    // q[0] = q0, q[1] = q1
+    uint32_t mds[4][256]; // mds[j][y]: column j of the MDS matrix times y, packed little-endian
 };
 
 const fixed_tables& fixed();

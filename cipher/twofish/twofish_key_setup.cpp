@@ -32,19 +32,25 @@ uint32_t load_le(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-uint32_t rotl(uint32_t x, unsigned n) { return (x << n) | (x >> (32 - n)); }
+uint32_t rotl(uint32_t x, unsigned n) {
+    return (x << n) | (x >> (32 - n));
+}
 
-uint8_t byte_of(uint32_t word, int j) { return static_cast<uint8_t>(word >> (8 * j)); }
+uint8_t byte_of(uint32_t word, int j) {
+    return static_cast<uint8_t>(word >> (8 * j));
+}
 
 // The q/xor chain of h for byte position j, with the k words of list l.
 uint8_t q_chain(const fixed_tables& f, int j, uint8_t x, const uint32_t* l, int k) {
-    for (int stage = 4 - k; stage < 4; ++stage) x = f.q[q_sequence[j][stage]][x] ^ byte_of(l[3 - stage], j);
+    for (int stage = 4 - k; stage < 4; ++stage)
+        x = f.q[q_sequence[j][stage]][x] ^ byte_of(l[3 - stage], j);
     return f.q[q_sequence[j][4]][x];
 }
 
 uint32_t h(const fixed_tables& f, uint32_t x, const uint32_t* l, int k) {
     uint32_t result = 0;
-    for (int j = 0; j < 4; ++j) result ^= f.mds[j][q_chain(f, j, byte_of(x, j), l, k)];
+    for (int j = 0; j < 4; ++j)
+        result ^= f.mds[j][q_chain(f, j, byte_of(x, j), l, k)];
     return result;
 }
 
@@ -53,7 +59,8 @@ uint32_t reed_solomon(const uint8_t* m) {
     uint32_t word = 0;
     for (int i = 0; i < 4; ++i) {
         uint8_t s = 0;
-        for (int j = 0; j < 8; ++j) s ^= gf_multiply(rs_matrix[i][j], m[j], rs_polynomial);
+        for (int j = 0; j < 8; ++j)
+            s ^= gf_multiply(rs_matrix[i][j], m[j], rs_polynomial);
         word |= uint32_t{s} << (8 * i);
     }
     return word;
@@ -61,7 +68,9 @@ uint32_t reed_solomon(const uint8_t* m) {
 
 } // namespace
 
-key_schedule& schedule() { return current; }
+key_schedule& schedule() {
+    return current;
+}
 
 void key_setup(const uint8_t* key, unsigned key_bits) {
     const fixed_tables& f = fixed();
@@ -70,7 +79,7 @@ void key_setup(const uint8_t* key, unsigned key_bits) {
     if (bytes) std::memcpy(m, key, bytes);
     const int k = bytes <= 16 ? 2 : bytes <= 24 ? 3 : 4;
 
-    uint32_t even[4] = {}, odd[4] = {}, s[4] = {};  // s[0] = S(k-1): the S vector runs backwards
+    uint32_t even[4] = {}, odd[4] = {}, s[4] = {}; // s[0] = S(k-1): the S vector runs backwards
     for (int i = 0; i < k; ++i) {
         even[i] = load_le(m + 8 * i);
         odd[i] = load_le(m + 8 * i + 4);

@@ -34,8 +34,7 @@ inline uint32_t g1(const key_schedule& ks, uint32_t x) {
            ks.sbox[3][(x >> 16) & 0xFF];
 }
 
-template <int N>
-void encrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
+template <int N> void encrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
     const uint32_t* k = ks.round_keys;
     uint32_t a[N], b[N], c[N], d[N];
     for (int i = 0; i < N; ++i) {
@@ -69,8 +68,7 @@ void encrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
     }
 }
 
-template <int N>
-void decrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
+template <int N> void decrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
     const uint32_t* k = ks.round_keys;
     uint32_t a[N], b[N], c[N], d[N];
     for (int i = 0; i < N; ++i) {
@@ -109,13 +107,15 @@ void decrypt_group(const key_schedule& ks, const uint8_t* in, uint8_t* out) {
 void encrypt_portable(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t blocks) {
     for (; blocks >= interleave; blocks -= interleave, in += 16 * interleave, out += 16 * interleave)
         encrypt_group<interleave>(ks, in, out);
-    for (; blocks; --blocks, in += 16, out += 16) encrypt_group<1>(ks, in, out);
+    for (; blocks; --blocks, in += 16, out += 16)
+        encrypt_group<1>(ks, in, out);
 }
 
 void decrypt_portable(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t blocks) {
     for (; blocks >= interleave; blocks -= interleave, in += 16 * interleave, out += 16 * interleave)
         decrypt_group<interleave>(ks, in, out);
-    for (; blocks; --blocks, in += 16, out += 16) decrypt_group<1>(ks, in, out);
+    for (; blocks; --blocks, in += 16, out += 16)
+        decrypt_group<1>(ks, in, out);
 }
 
 } // namespace varn32cipher::twofish_cipher

@@ -11,7 +11,7 @@
 namespace varn32cipher::twofish_cipher {
 
 struct key_schedule {
-    uint32_t round_keys[40];  // K0..K3 input whitening, K4..K7 output whitening, K8..K39 rounds
+    uint32_t round_keys[40]; // K0..K3 input whitening, K4..K7 output whitening, K8..K39 rounds
     alignas(64) uint32_t sbox[4][256];
 };
 

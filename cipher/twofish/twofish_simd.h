@@ -16,10 +16,7 @@
 
 namespace varn32cipher::twofish_cipher::simd {
 
-template <class V>
-struct state {
-    typename V::vec a, b, c, d;
-};
+template <class V> struct state { typename V::vec a, b, c, d; };
 
 // Blocks (four words each, one block per 128-bit lane of each register) to one word of every
 // block per register, and back: the same 4x4 transpose of each 128-bit lane undoes itself.
@@ -33,8 +30,7 @@ inline void transpose(typename V::vec& w0, typename V::vec& w1, typename V::vec&
     w3 = V::unpackhi64(t1, t3);
 }
 
-template <class V>
-inline state<V> load(const uint8_t* in) {
+template <class V> inline state<V> load(const uint8_t* in) {
     constexpr size_t step = V::lanes * 4;
     state<V> s{V::load(in), V::load(in + step), V::load(in + 2 * step), V::load(in + 3 * step)};
     transpose<V>(s.a, s.b, s.c, s.d);
@@ -42,7 +38,8 @@ inline state<V> load(const uint8_t* in) {
 }
 
 template <class V>
-inline void store(uint8_t* out, typename V::vec w0, typename V::vec w1, typename V::vec w2, typename V::vec w3) {
+inline void store(uint8_t* out, typename V::vec w0, typename V::vec w1, typename V::vec w2,
+                  typename V::vec w3) {
     constexpr size_t step = V::lanes * 4;
     transpose<V>(w0, w1, w2, w3);
     V::store(out, w0);
@@ -52,8 +49,7 @@ inline void store(uint8_t* out, typename V::vec w0, typename V::vec w1, typename
 }
 
 // g(x): byte j of x looks up table j.
-template <class V>
-inline typename V::vec g0(const key_schedule& ks, typename V::vec x) {
+template <class V> inline typename V::vec g0(const key_schedule& ks, typename V::vec x) {
     const auto t0 = V::gather(ks.sbox[0], V::byte0(x));
     const auto t1 = V::gather(ks.sbox[1], V::byte1(x));
     const auto t2 = V::gather(ks.sbox[2], V::byte2(x));
@@ -62,8 +58,7 @@ inline typename V::vec g0(const key_schedule& ks, typename V::vec x) {
 }
 
 // g(x <<< 8): byte j of x looks up table j + 1.
-template <class V>
-inline typename V::vec g1(const key_schedule& ks, typename V::vec x) {
+template <class V> inline typename V::vec g1(const key_schedule& ks, typename V::vec x) {
     const auto t0 = V::gather(ks.sbox[0], V::byte3(x));
     const auto t1 = V::gather(ks.sbox[1], V::byte0(x));
     const auto t2 = V::gather(ks.sbox[2], V::byte1(x));
@@ -109,8 +104,10 @@ size_t encrypt(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t b
             s[g].d = V::xor2(s[g].d, V::set1(k[3]));
         }
         for (int r = 0; r < 8; ++r) {
-            for (int g = 0; g < G; ++g) encrypt_step<V>(ks, s[g].a, s[g].b, s[g].c, s[g].d, k + 8 + 4 * r);
-            for (int g = 0; g < G; ++g) encrypt_step<V>(ks, s[g].c, s[g].d, s[g].a, s[g].b, k + 10 + 4 * r);
+            for (int g = 0; g < G; ++g)
+                encrypt_step<V>(ks, s[g].a, s[g].b, s[g].c, s[g].d, k + 8 + 4 * r);
+            for (int g = 0; g < G; ++g)
+                encrypt_step<V>(ks, s[g].c, s[g].d, s[g].a, s[g].b, k + 10 + 4 * r);
         }
         for (int g = 0; g < G; ++g)
             store<V>(out + 16 * V::lanes * g, V::xor2(s[g].c, V::set1(k[4])), V::xor2(s[g].d, V::set1(k[5])),
@@ -135,8 +132,10 @@ size_t decrypt(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t b
             s[g].b = V::xor2(t.d, V::set1(k[7]));
         }
         for (int r = 7; r >= 0; --r) {
-            for (int g = 0; g < G; ++g) decrypt_step<V>(ks, s[g].c, s[g].d, s[g].a, s[g].b, k + 10 + 4 * r);
-            for (int g = 0; g < G; ++g) decrypt_step<V>(ks, s[g].a, s[g].b, s[g].c, s[g].d, k + 8 + 4 * r);
+            for (int g = 0; g < G; ++g)
+                decrypt_step<V>(ks, s[g].c, s[g].d, s[g].a, s[g].b, k + 10 + 4 * r);
+            for (int g = 0; g < G; ++g)
+                decrypt_step<V>(ks, s[g].a, s[g].b, s[g].c, s[g].d, k + 8 + 4 * r);
         }
         for (int g = 0; g < G; ++g)
             store<V>(out + 16 * V::lanes * g, V::xor2(s[g].a, V::set1(k[0])), V::xor2(s[g].b, V::set1(k[1])),

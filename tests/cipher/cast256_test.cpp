@@ -33,11 +33,14 @@ bytes hex(const std::string& text) {
 
 bytes repeat(const bytes& block, size_t times) {
     bytes out;
-    for (size_t i = 0; i < times; ++i) out.insert(out.end(), block.begin(), block.end());
+    for (size_t i = 0; i < times; ++i)
+        out.insert(out.end(), block.begin(), block.end());
     return out;
 }
 
-void set_key(const bytes& key) { cast256_cipher::key_setup(key.data(), unsigned(8 * key.size())); }
+void set_key(const bytes& key) {
+    cast256_cipher::key_setup(key.data(), unsigned(8 * key.size()));
+}
 
 bytes encrypt(const bytes& in) {
     bytes out(in.size());
@@ -54,11 +57,15 @@ bytes decrypt(const bytes& in) {
 // Each path on its own: portable (every SIMD path off) and AVX-512.
 enum class path { portable, avx512 };
 
-const char* path_name(path p) { return p == path::portable ? "Portable" : "Avx512"; }
-void PrintTo(path p, std::ostream* os) { *os << path_name(p); }
+const char* path_name(path p) {
+    return p == path::portable ? "Portable" : "Avx512";
+}
+void PrintTo(path p, std::ostream* os) {
+    *os << path_name(p);
+}
 
 class Cast256Path : public testing::TestWithParam<path> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == path::portable) {
             force_portable(true);
@@ -84,11 +91,13 @@ struct vector_case {
 // the 4- and 1-block code of the portable one; the 128-bit key comes after the longer ones.
 TEST_P(Cast256Path, Rfc2612Vectors) {
     const vector_case cases[] = {
-        {hex("23 42 BB 9E FA 38 54 2C BE D0 AC 83 94 0A C2 98 8D 7C 47 CE 26 49 08 46 1C C1 B5 13 7A E6 B6 04"),
+        {hex("23 42 BB 9E FA 38 54 2C BE D0 AC 83 94 0A C2 98 8D 7C 47 CE 26 49 08 46 1C C1 B5 13 7A E6 B6 "
+             "04"),
          hex("4F 6A 20 38 28 68 97 B9 C9 87 01 36 55 33 17 FA")},
         {hex("23 42 BB 9E FA 38 54 2C BE D0 AC 83 94 0A C2 98 BA C7 7A 77 17 94 28 63"),
          hex("1B 38 6C 02 10 DC AD CB DD 0E 41 AA 08 A7 A7 E8")},
-        {hex("23 42 BB 9E FA 38 54 2C 0A F7 56 47 F2 9F 61 5D"), hex("C8 42 A0 89 72 B4 3D 20 83 6C 91 D1 B7 53 0F 6B")},
+        {hex("23 42 BB 9E FA 38 54 2C 0A F7 56 47 F2 9F 61 5D"),
+         hex("C8 42 A0 89 72 B4 3D 20 83 6C 91 D1 B7 53 0F 6B")},
     };
     const bytes zero(16, 0);
     for (const vector_case& c : cases) {
@@ -106,11 +115,13 @@ TEST_P(Cast256Path, MatchesBotanForEveryKeyLengthAndBlockCount) {
     std::mt19937 random(20260613);
     const auto random_bytes = [&](size_t n) {
         bytes out(n);
-        for (uint8_t& b : out) b = uint8_t(random());
+        for (uint8_t& b : out)
+            b = uint8_t(random());
         return out;
     };
     std::vector<size_t> counts;
-    for (size_t n = 1; n <= 40; ++n) counts.push_back(n);
+    for (size_t n = 1; n <= 40; ++n)
+        counts.push_back(n);
     counts.push_back(256);
 
     for (size_t key_bytes : {32, 28, 24, 20, 16}) {
@@ -166,7 +177,8 @@ TEST(Cast256Library, CodecMatchesBotanWithA256BitKey) {
     select_key(reinterpret_cast<const unsigned char*>(key.c_str()));
 
     bytes data(16 * 300);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 3);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 7 + 3);
     const bytes plain = data;
     EXPECT_EQ(codec(data.data(), unsigned(data.size()), 1), 1);
     EXPECT_EQ(data, reference::encrypt_blocks("CAST-256", bytes(key.begin(), key.end()), plain));

@@ -33,11 +33,14 @@ bytes hex(const std::string& text) {
 
 bytes repeat(const bytes& block, size_t times) {
     bytes out;
-    for (size_t i = 0; i < times; ++i) out.insert(out.end(), block.begin(), block.end());
+    for (size_t i = 0; i < times; ++i)
+        out.insert(out.end(), block.begin(), block.end());
     return out;
 }
 
-void set_key(const bytes& key) { twofish_cipher::key_setup(key.data(), unsigned(8 * key.size())); }
+void set_key(const bytes& key) {
+    twofish_cipher::key_setup(key.data(), unsigned(8 * key.size()));
+}
 
 bytes encrypt(const bytes& in) {
     bytes out(in.size());
@@ -54,11 +57,15 @@ bytes decrypt(const bytes& in) {
 // Each path on its own: portable (every SIMD path off) and AVX-512.
 enum class path { portable, avx512 };
 
-const char* path_name(path p) { return p == path::portable ? "Portable" : "Avx512"; }
-void PrintTo(path p, std::ostream* os) { *os << path_name(p); }
+const char* path_name(path p) {
+    return p == path::portable ? "Portable" : "Avx512";
+}
+void PrintTo(path p, std::ostream* os) {
+    *os << path_name(p);
+}
 
 class TwofishPath : public testing::TestWithParam<path> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == path::portable) {
             force_portable(true);
@@ -104,11 +111,13 @@ TEST_P(TwofishPath, MatchesBotanForEveryKeyLengthAndBlockCount) {
     std::mt19937 random(20260612);
     const auto random_bytes = [&](size_t n) {
         bytes out(n);
-        for (uint8_t& b : out) b = uint8_t(random());
+        for (uint8_t& b : out)
+            b = uint8_t(random());
         return out;
     };
     std::vector<size_t> counts;
-    for (size_t n = 1; n <= 40; ++n) counts.push_back(n);
+    for (size_t n = 1; n <= 40; ++n)
+        counts.push_back(n);
     counts.push_back(256);
 
     for (size_t key_bytes : {32, 24, 16}) {
@@ -148,8 +157,15 @@ TEST(TwofishKeys, OtherLengthsArePaddedOrCut) {
     struct padding_case {
         size_t given, acts_as;
     };
-    for (padding_case c : {padding_case{0, 16}, {1, 16}, {15, 16}, {17, 24}, {23, 24}, {25, 32}, {31, 32},
-                           {33, 32}, {36, 32}}) {
+    for (padding_case c : {padding_case{0, 16},
+                           {1, 16},
+                           {15, 16},
+                           {17, 24},
+                           {23, 24},
+                           {25, 32},
+                           {31, 32},
+                           {33, 32},
+                           {36, 32}}) {
         SCOPED_TRACE(testing::Message() << c.given << "-byte key");
         bytes reference_key(material.begin(), material.begin() + long(std::min(c.given, c.acts_as)));
         reference_key.resize(c.acts_as, 0);
@@ -168,7 +184,8 @@ TEST(TwofishLibrary, CodecMatchesBotanWithA256BitKey) {
     select_key(reinterpret_cast<const unsigned char*>(key.c_str()));
 
     bytes data(16 * 300);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 3);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 7 + 3);
     const bytes plain = data;
     EXPECT_EQ(codec(data.data(), unsigned(data.size()), 1), 1);
     EXPECT_EQ(data, reference::encrypt_blocks("Twofish", bytes(key.begin(), key.end()), plain));
