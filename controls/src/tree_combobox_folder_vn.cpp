@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "varn32ctrl/command.h"
 #include "varn32qt/system_imagelist.h"
 
 namespace {
@@ -126,8 +127,7 @@ void CTreeComboboxFolderVN::init(int dropdown_width, int dropdown_height, QWidge
         connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { choose(item); });
         connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { choose(item); });
     }
-    if (notify)
-        connect(this, &CTreeComboboxFolderVN::folder_selected, notify, [notify] { notify->update(); });
+    notify_ = notify;
 }
 
 void CTreeComboboxFolderVN::add_path(const QString& path)
@@ -159,6 +159,9 @@ void CTreeComboboxFolderVN::choose(QTreeWidgetItem* item)
     show_selected();
     hidePopup();
     emit folder_selected(get_selected_path());
+    // The notification window hears of the choice as a command carrying the combo box's number.
+    if (notify_)
+        send_command(notify_, objectName().toInt());
 }
 
 void CTreeComboboxFolderVN::showPopup()

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "varn32ctrl/command.h"
 #include "varn32ctrl/tree_combobox_folder_vn.h"
 #include "varn32ctrl/tree_ctrl_vn.h"
 
@@ -14,6 +15,20 @@ QTreeWidgetItem* add(CTreeCtrlVN& tree, const QString& text, const QStringList& 
         new QTreeWidgetItem(item, {child});
     return item;
 }
+
+// A window that keeps the commands it receives.
+class command_recorder : public QWidget {
+public:
+    QList<int> commands;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == command_event::type_id) {
+            commands << static_cast<command_event*>(e)->command();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
 
 } // namespace
 
@@ -66,9 +81,12 @@ TEST(FolderCombo, ShowsTheChosenFolder)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b")));
-    CTreeComboboxFolderVN combo;
+    command_recorder owner;
+    auto* combo_ptr = new CTreeComboboxFolderVN(&owner);
+    CTreeComboboxFolderVN& combo = *combo_ptr;
+    combo.setObjectName(QStringLiteral("1005"));
     combo.resize(200, 24);
-    combo.init(360, 0, nullptr);
+    combo.init(360, 0, &owner);
     EXPECT_EQ(combo.dropdown_height(), 100);
     combo.add_path(dir.path() + QStringLiteral("/a"));
     EXPECT_EQ(combo.currentText(), dir.path() + QStringLiteral("/a"));
@@ -76,7 +94,7 @@ TEST(FolderCombo, ShowsTheChosenFolder)
 
     QString notified;
     QObject::connect(&combo, &CTreeComboboxFolderVN::folder_selected, [&](const QString& p) { notified = p; });
-    combo.show();
+    owner.show();
     combo.showPopup();
     // The parent was opened by add_path, so its other folder is there to pick.
     QTreeWidgetItem* parent = combo.tree()->currentItem()->parent();
@@ -87,5 +105,6 @@ TEST(FolderCombo, ShowsTheChosenFolder)
     ASSERT_TRUE(other);
     emit combo.tree()->itemClicked(other, 0);
     EXPECT_EQ(notified, dir.path() + QStringLiteral("/b"));
+    EXPECT_EQ(owner.commands, QList<int>{1005});
     EXPECT_EQ(combo.currentText(), dir.path() + QStringLiteral("/b"));
 }

@@ -39,7 +39,8 @@ public:
     explicit CTreeComboboxFolderVN(QWidget* parent = nullptr);
 
     // Creates the tree: width 0 or less means the combo box's own width, height 0 or less
-    // means 100. notify, when given, is told of each choice by folder_selected.
+    // means 100. notify, when given, receives each choice as a command_event carrying the
+    // combo box's number; folder_selected tells everyone else.
     void init(int dropdown_width, int dropdown_height, QWidget* notify);
     void add_path(const QString& path);
     QString get_selected_path() const;
@@ -58,6 +59,7 @@ private:
     void choose(QTreeWidgetItem* item);
 
     QFrame* popup_ = nullptr;
+    QPointer<QWidget> notify_;
     CTreeCtrlFolderVN* tree_ = nullptr;
     int dropdown_width_ = 0;
     int dropdown_height_ = 100;
