@@ -18,7 +18,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libtinyxml-dev libvorbis-dev libsdl2-dev libx11-dev
   xvfb xauth
   # self-extracting stub and its tests
-  g++-mingw-w64-x86-64 wine64
+  g++-mingw-w64-x86-64 xz-utils wine64
 )
 
 missing=()
