@@ -1,8 +1,10 @@
-// Bitsliced AES on 64-bit words, four blocks at a time.
+// Bitsliced AES, eight blocks at a time.
 //
-// State layout: q[b] holds bit b of all 64 state bytes of four blocks. The byte in row r,
-// column c of block j sits at bit 16*r + 4*c + j, so a row is one 16-bit lane: ShiftRows moves
-// 4-bit groups inside each lane and MixColumns rotates whole lanes.
+// State layout: a 64-bit plane holds bit b of all 64 state bytes of four blocks. The byte in
+// row r, column c of block j sits at bit 16*r + 4*c + j, so a row is one 16-bit lane: ShiftRows
+// moves 4-bit groups inside each lane and MixColumns rotates whole lanes. Two such groups run
+// side by side in a vector of two 64-bit words: GCC and Clang map it to one 128-bit register
+// where the processor has them (SSE2 on every x86-64, NEON on ARM64) and to two words elsewhere.
 
 #include "aes/aes_bitsliced.h"
 
@@ -80,16 +82,18 @@ void store_blocks(uint64_t q[8], uint8_t* out) {
     }
 }
 
-uint64_t rotr(uint64_t x, int n) { return x >> n | x << (64 - n); }
+using word = uint64_t __attribute__((vector_size(16)));
 
-void add_round_key(uint64_t q[8], const uint64_t k[8]) {
+word rotr(word x, int n) { return x >> n | x << (64 - n); }
+
+void add_round_key(word q[8], const uint64_t k[8]) {
     for (int b = 0; b < 8; ++b) q[b] ^= k[b];
 }
 
 // Row r takes column c from column c + r.
-void shift_rows(uint64_t q[8]) {
+void shift_rows(word q[8]) {
     for (int b = 0; b < 8; ++b) {
-        const uint64_t x = q[b];
+        const word x = q[b];
         q[b] = (x & 0x000000000000FFFFull) | (x & 0x00000000FFF00000ull) >> 4 |
                (x & 0x00000000000F0000ull) << 12 | (x & 0x0000FF0000000000ull) >> 8 |
                (x & 0x000000FF00000000ull) << 8 | (x & 0xF000000000000000ull) >> 12 |
@@ -98,9 +102,9 @@ void shift_rows(uint64_t q[8]) {
 }
 
 // Row r takes column c from column c - r.
-void inv_shift_rows(uint64_t q[8]) {
+void inv_shift_rows(word q[8]) {
     for (int b = 0; b < 8; ++b) {
-        const uint64_t x = q[b];
+        const word x = q[b];
         q[b] = (x & 0x000000000000FFFFull) | (x & 0x000000000FFF0000ull) << 4 |
                (x & 0x00000000F0000000ull) >> 12 | (x & 0x0000FF0000000000ull) >> 8 |
                (x & 0x000000FF00000000ull) << 8 | (x & 0xFFF0000000000000ull) >> 4 |
@@ -109,7 +113,7 @@ void inv_shift_rows(uint64_t q[8]) {
 }
 
 // Multiplication by x (0x02) in GF(2^8) on bit planes.
-void times_two(const uint64_t t[8], uint64_t out[8]) {
+void times_two(const word t[8], word out[8]) {
     out[0] = t[7];
     out[1] = t[0] ^ t[7];
     out[2] = t[1];
@@ -121,8 +125,8 @@ void times_two(const uint64_t t[8], uint64_t out[8]) {
 }
 
 // a'_r = 2 (a_r ^ a_r+1) ^ a_r+1 ^ (a_r+2 ^ a_r+3); rotating by 16 bits brings row r + 1 to row r.
-void mix_columns(uint64_t q[8]) {
-    uint64_t next[8], t[8], doubled[8];
+void mix_columns(word q[8]) {
+    word next[8], t[8], doubled[8];
     for (int b = 0; b < 8; ++b) {
         next[b] = rotr(q[b], 16);
         t[b] = q[b] ^ next[b];
@@ -132,8 +136,8 @@ void mix_columns(uint64_t q[8]) {
 }
 
 // InvMixColumns = MixColumns after adding 4 (a_r ^ a_r+2) to rows r and r + 2.
-void inv_mix_columns(uint64_t q[8]) {
-    uint64_t t[8], twice[8], four[8];
+void inv_mix_columns(word q[8]) {
+    word t[8], twice[8], four[8];
     for (int b = 0; b < 8; ++b) t[b] = q[b] ^ rotr(q[b], 32);
     times_two(t, twice);
     times_two(twice, four);
@@ -141,7 +145,7 @@ void inv_mix_columns(uint64_t q[8]) {
     mix_columns(q);
 }
 
-void encrypt_group(const key_schedule& ks, uint64_t q[8]) {
+void encrypt_group(const key_schedule& ks, word q[8]) {
     add_round_key(q, ks.sliced_keys[0]);
     for (unsigned r = 1; r < ks.rounds; ++r) {
         sub_bytes_planes(q);
@@ -154,7 +158,7 @@ void encrypt_group(const key_schedule& ks, uint64_t q[8]) {
     add_round_key(q, ks.sliced_keys[ks.rounds]);
 }
 
-void decrypt_group(const key_schedule& ks, uint64_t q[8]) {
+void decrypt_group(const key_schedule& ks, word q[8]) {
     add_round_key(q, ks.sliced_keys[ks.rounds]);
     for (unsigned r = ks.rounds - 1; r > 0; --r) {
         inv_shift_rows(q);
@@ -167,25 +171,37 @@ void decrypt_group(const key_schedule& ks, uint64_t q[8]) {
     add_round_key(q, ks.sliced_keys[0]);
 }
 
-// Whole groups of four straight from the caller's memory; a last short group goes through a
-// local block that is wiped afterwards, like the state words.
-template <void (*Transform)(const key_schedule&, uint64_t*)>
-void run_blocks(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t blocks) {
-    uint64_t q[8];
-    for (; blocks >= 4; blocks -= 4, in += 64, out += 64) {
-        load_blocks(q, in);
-        Transform(ks, q);
-        store_blocks(q, out);
+// Eight blocks: two groups of four, packed side by side.
+void transform_eight(void (*transform)(const key_schedule&, word*), const key_schedule& ks, const uint8_t* in,
+                     uint8_t* out, uint64_t low[8], uint64_t high[8], word q[8]) {
+    load_blocks(low, in);
+    load_blocks(high, in + 64);
+    for (int b = 0; b < 8; ++b) q[b] = word{low[b], high[b]};
+    transform(ks, q);
+    for (int b = 0; b < 8; ++b) {
+        low[b] = q[b][0];
+        high[b] = q[b][1];
     }
+    store_blocks(low, out);
+    store_blocks(high, out + 64);
+}
+
+// Whole groups of eight straight from the caller's memory; a last short group goes through a
+// local buffer. Everything that held state is wiped afterwards.
+template <void (*Transform)(const key_schedule&, word*)>
+void run_blocks(const key_schedule& ks, const uint8_t* in, uint8_t* out, size_t blocks) {
+    uint64_t low[8], high[8];
+    word q[8];
+    for (; blocks >= 8; blocks -= 8, in += 128, out += 128) transform_eight(Transform, ks, in, out, low, high, q);
     if (blocks) {
-        uint8_t partial[64] = {};
+        uint8_t partial[128] = {};
         std::memcpy(partial, in, blocks * 16);
-        load_blocks(q, partial);
-        Transform(ks, q);
-        store_blocks(q, partial);
+        transform_eight(Transform, ks, partial, partial, low, high, q);
         std::memcpy(out, partial, blocks * 16);
         secure_wipe(partial, sizeof partial);
     }
+    secure_wipe(low, sizeof low);
+    secure_wipe(high, sizeof high);
     secure_wipe(q, sizeof q);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The portable AES: 64-bit bitsliced, four blocks per pass, constant time.
+// The portable AES: bitsliced on 64-bit planes, eight blocks per pass, constant time.
 
 #include <cstddef>
 #include <cstdint>
