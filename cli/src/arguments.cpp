@@ -8,6 +8,7 @@ namespace cli {
 const char* const help_text =
     R"(Usage: quenderlock-cli [options] PATH...
        quenderlock-cli --info FILE...
+       quenderlock-cli --sfx [--stub PATH] [--overwrite] FILE.drp...
 
 Encrypts and decrypts files as a drop on the Quenderlock window does: folders are expanded
 (recursively unless --no-recurse), every file whose lower-cased path contains ".drp" is
@@ -33,12 +34,18 @@ Options:
   --quiet               no progress display
   --info FILE...        print each file's path, format version, algorithm and hint; needs no
                         password
+  --sfx FILE.drp...     make a self-extracting Windows program FILE.exe beside each encrypted
+                        file: run on Windows, it asks for the password and restores the file in
+                        its own folder; needs no password here. An existing FILE.exe is replaced
+                        only with --overwrite; the encrypted files are kept
+  --stub PATH           with --sfx: the extractor stub (default: win32.sfx beside this program)
   -h, --help            show this text
 
 Output: one line per processed file on standard output: the status ("Encrypted", "Decrypted" or
 the error text), a tab, the source path, a tab, and the destination path or "ERROR". With
---info: the path, the format version, the algorithm and the hint, separated by tabs. Progress
-goes to standard error when it is a terminal.
+--info: the path, the format version, the algorithm and the hint, separated by tabs. With
+--sfx: "SFX create process success" or the reason it failed, the encrypted file and the program
+made or "ERROR". Progress goes to standard error when it is a terminal.
 
 Interrupting (Ctrl+C) stops after the current chunk; the file in work fails with "Cancelled" and
 leaves no partial output.
@@ -100,6 +107,7 @@ arguments parse_arguments(const std::vector<std::string>& args) {
         else if (name == "--erase-originals") flag = &a.erase_originals;
         else if (name == "--overwrite") flag = &a.overwrite;
         else if (name == "--quiet") flag = &a.quiet;
+        else if (name == "--sfx") flag = &a.sfx;
         if (flag || name == "--no-recurse") {
             if (has_value) throw usage_error(name + " takes no value");
             if (flag) *flag = true;
@@ -119,6 +127,9 @@ arguments parse_arguments(const std::vector<std::string>& args) {
         } else if (name == "--output-dir") {
             a.output_dir = take_value();
             if (a.output_dir.empty()) throw usage_error("--output-dir needs a folder name");
+        } else if (name == "--stub") {
+            a.stub = take_value();
+            if (a.stub.empty()) throw usage_error("--stub needs a file name");
         } else if (name == "--filter") {
             a.filter = parse_filter(take_value());
         } else if (name == "--password" || name == "-p") {
@@ -128,7 +139,10 @@ arguments parse_arguments(const std::vector<std::string>& args) {
         }
     }
     if (a.help) return a;
-    if (a.paths.empty()) throw usage_error(a.info ? "--info needs at least one FILE" : "no PATH given");
+    if (a.sfx && a.info) throw usage_error("--sfx and --info cannot be combined");
+    if (!a.stub.empty() && !a.sfx) throw usage_error("--stub goes with --sfx");
+    if (a.paths.empty())
+        throw usage_error(a.info ? "--info needs at least one FILE" : a.sfx ? "--sfx needs at least one FILE" : "no PATH given");
     return a;
 }
 

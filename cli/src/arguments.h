@@ -26,6 +26,8 @@ struct arguments {
     bool erase_originals = false;
     bool overwrite = false;
     bool quiet = false;
+    bool sfx = false;  // --sfx: make self-extracting programs (sfx_mode.h)
+    std::string stub;  // --stub: the SFX stub; "" takes win32.sfx beside the program
 };
 
 // Throws usage_error for unknown options, missing values and bad values.

@@ -16,6 +16,7 @@
 #include "codec/job_file_list.h"
 #include "console_sink.h"
 #include "password_input.h"
+#include "sfx_mode.h"
 #include "varn32/files.h"
 #include "varn32/strings.h"
 
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (args.info) return show_info(args.paths);
+        if (args.sfx) return cli::create_sfx_programs(args);
         return run(args);
     } catch (const cli::usage_error& e) {
         return usage_failure(e.what());

@@ -4,14 +4,9 @@
 // fails the test.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <optional>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "codec/file_item.h"
@@ -19,6 +14,7 @@
 #include "codec/sfx.h"
 #include "codec/transform.h"
 #include "engine_test_support.h"
+#include "run_process.h"
 #include "varn32cipher/varn32cipher.h"
 
 using namespace codec;
@@ -27,16 +23,12 @@ using engine_test::pattern;
 using engine_test::read_bytes;
 using engine_test::u16;
 using engine_test::write_bytes;
+using sfx_test::run_result;
 
 namespace {
 
 constexpr const char16_t* password = u"Wine 2048 \u00e9t\u00e9"; // non-ASCII travels as UTF-8
 constexpr const char* password_line = "Wine 2048 \xc3\xa9t\xc3\xa9\n";
-
-struct run_result {
-    int exit_code = -1;
-    std::string output;
-};
 
 std::optional<path> find_wine() {
     if (const char* env = std::getenv("PATH")) {
@@ -55,64 +47,16 @@ std::optional<path> find_wine() {
     return std::nullopt;
 }
 
-// Runs a program with input on its standard input; its standard output and error come back
-// together. Gives up (and kills it) after the timeout.
 run_result run(const std::vector<std::string>& argv, const std::string& input, const path& prefix,
                std::chrono::seconds timeout) {
-    int in_pipe[2], out_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(out_pipe[1], 2);
-        close(in_pipe[1]);
-        close(out_pipe[0]);
-        setenv("WINEPREFIX", prefix.c_str(), 1);
-        setenv("WINEDEBUG", "-all", 1);
-        // No Mono or Gecko installers, no windows: nothing here needs them.
-        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    if (!input.empty() && write(in_pipe[1], input.data(), input.size()) < 0) {
-    }
-    close(in_pipe[1]);
-    fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
-    run_result r;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    for (bool done = false; !done;) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) r.output.append(buffer, std::size_t(n));
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            done = true;
-        } else if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            close(out_pipe[0]);
-            r.output += "[timed out]";
-            return r;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) r.output.append(buffer, std::size_t(n));
-    close(out_pipe[0]);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    // One line, as the stub prints it.
-    while (!r.output.empty() && (r.output.back() == '\n' || r.output.back() == '\r')) r.output.pop_back();
-    return r;
+    // No Mono or Gecko installers, no windows: nothing here needs them.
+    return sfx_test::run_process(argv, input,
+                                 {{"WINEPREFIX", prefix.string()},
+                                  {"WINEDEBUG", "-all"},
+                                  {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+                                  {"DISPLAY", ""},
+                                  {"WAYLAND_DISPLAY", ""}},
+                                 timeout);
 }
 
 struct silent_prompts : sfx_prompts {
