@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "codec/errors.h"
 #include "password_limits.h"
 #include "resource.h"
 
@@ -92,9 +93,10 @@ void finish_work(window_state& s) {
         break;
     }
     case outcome::wrong_password:
+        // The hint is on show already; the engine's text would repeat it.
         s.password.Release();
         set_busy(s.dialog, false);
-        set_status(s.dialog, wide(s.result.text));
+        set_status(s.dialog, reinterpret_cast<const wchar_t*>(codec::error_message(codec::err_password)));
         SetFocus(GetDlgItem(s.dialog, IDC_PASSWORD));
         return;
     default: break;
