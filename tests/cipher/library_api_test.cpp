@@ -39,6 +39,7 @@ protected:
     }
 
     void SetUp() override {
+        ASSERT_NE(lib.handle, nullptr) << "the cipher library did not load";
         ASSERT_NE(lib.initialize, nullptr);
         ASSERT_TRUE(lib.initialize());
     }
