@@ -76,6 +76,10 @@ public:
     const string_list& file_list() const { return files_; }
     const job_statistics& statistics() const { return work_.stats; }
     const log_item_list& log_items() const { return work_.log; }
+    // The log viewer sorts the entries and clears the log and statistics between batches; the
+    // user interface opens it only while no batch works.
+    job_statistics& statistics() { return work_.stats; }
+    log_item_list& log_items() { return work_.log; }
     const std::u16string& destination() const { return work_.destination; }
     int file_algorithm() const { return work_.file_algorithm; }
     // The algorithm byte of the last file written; -1 when none was (the "Algorithm" setting).
