@@ -41,20 +41,30 @@ uint8_t q_permute(const uint8_t (&t)[4][16], uint8_t x) {
     return static_cast<uint8_t>((b << 4) | a);
 }
 
-fixed_tables build() {
-    fixed_tables t{};
+// Built on the first key setup. Plain flags rather than a guarded local static: the library is
+// used by one thread at a time, and the guard would drag the C++ exception runtime into the
+// Windows stub.
+fixed_tables tables;
+bool q_built = false;
+bool mds_built = false;
+
+void build_q() {
     for (int which = 0; which < 2; ++which)
         for (int x = 0; x < 256; ++x)
-            t.q[which][x] = q_permute(nibble_tables[which], static_cast<uint8_t>(x));
+            tables.q[which][x] = q_permute(nibble_tables[which], static_cast<uint8_t>(x));
+    q_built = true;
+}
+
+void build_mds() {
     for (int j = 0; j < 4; ++j)
         for (int y = 0; y < 256; ++y) {
             uint32_t word = 0;
             for (int i = 0; i < 4; ++i)
                 word |= uint32_t{gf_multiply(mds_matrix[i][j], static_cast<uint8_t>(y), mds_polynomial)}
                         << (8 * i);
-            t.mds[j][y] = word;
+            tables.mds[j][y] = word;
         }
-    return t;
+    mds_built = true;
 }
 
 } // namespace
@@ -70,7 +80,8 @@ uint8_t gf_multiply(uint8_t a, uint8_t b, unsigned polynomial) {
 }
 
 const fixed_tables& fixed() {
-    static const fixed_tables tables = build();
+    if (!q_built) build_q();
+    if (!mds_built) build_mds();
     return tables;
 }
 
