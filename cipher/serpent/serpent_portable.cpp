@@ -49,11 +49,11 @@ void store_be32(uint8_t* p, uint32_t v) {
 // A block is one big-endian 128-bit number: bytes 12..15 are the least significant word x0,
 // bytes 0..3 the most significant x3.
 one_word load_word(const uint8_t* block, int k) { return {load_be32(block + 12 - 4 * k)}; }
-two_words load_words(const uint8_t* blocks, int k) {
+[[maybe_unused]] two_words load_words(const uint8_t* blocks, int k) {
     return {load_be32(blocks + 12 - 4 * k), load_be32(blocks + 28 - 4 * k)};
 }
 void store_word(uint8_t* block, int k, one_word w) { store_be32(block + 12 - 4 * k, w.a); }
-void store_words(uint8_t* blocks, int k, two_words w) {
+[[maybe_unused]] void store_words(uint8_t* blocks, int k, two_words w) { // not in a compact build
     store_be32(blocks + 12 - 4 * k, w.a);
     store_be32(blocks + 28 - 4 * k, w.b);
 }
