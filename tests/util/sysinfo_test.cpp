@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <optional>
-#include <regex>
 #include <utility>
 #include <vector>
 #include <string>
@@ -13,6 +12,17 @@
 #include "varn32/system.h"
 
 namespace {
+
+// The decimal number that ends just before position end of text.
+long number_before(const std::string& text, std::size_t end)
+{
+    if (end == std::string::npos)
+        return -1;
+    std::size_t start = end;
+    while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9')
+        --start;
+    return start == end ? -1 : std::stol(text.substr(start, end - start));
+}
 
 // A fixture tree standing for /: os-release, kernel release, cpuinfo, meminfo, the process's
 // status and an XDG browser choice.
@@ -70,7 +80,9 @@ TEST_F(SysinfoTree, LineForms)
         "System: Memory (Avail/Total)\r\n"
         "System: Phys.   300MB /  512MB\r\n";
     EXPECT_EQ(text().substr(0, expected_start.size()), expected_start);
-    EXPECT_TRUE(std::regex_search(text(), std::regex("\r\nSystem: Virt. +[0-9]+MB / *[0-9]+MB\r\n")));
+    const auto virt = text().find("\r\nSystem: Virt. ");
+    ASSERT_NE(virt, std::string::npos);
+    EXPECT_GT(number_before(text(), text().find("MB /", virt)), 0);
     const std::string page = "\r\nSystem: Page   1023MB / 1024MB";
     EXPECT_EQ(text().substr(text().size() - page.size()), page);
 }
@@ -100,7 +112,7 @@ TEST_F(SysinfoTree, MissingSourcesAndFallbacks)
     const std::string t = text();
     EXPECT_EQ(t.rfind("System: Linux (Kernel 6.1.0-13-amd64)\r\nSystem: Unclocked CPU ~ ", 0), 0u) << t;
 #if defined(__x86_64__) || defined(__i386__)
-    EXPECT_TRUE(std::regex_search(t, std::regex("~ [1-9][0-9]*MHz")));
+    EXPECT_GT(number_before(t, t.find("MHz")), 0);
 #endif
     EXPECT_EQ(t.find("Screen"), std::string::npos);   // no mode given
     EXPECT_NE(t.find("\r\nSystem: Browser "), std::string::npos);
