@@ -17,6 +17,8 @@ packages=(
   # desktop program
   qt6-base-dev qt6-base-dev-tools libtinyxml-dev libvorbis-dev libsdl2-dev libx11-dev
   xvfb xauth
+  # the fonts the main window names (Arial's metrics), and driving and photographing it in tests
+  fonts-liberation2 xdotool imagemagick
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
 )

@@ -1,0 +1,38 @@
+#include "quenderlock/program_paths.h"
+
+#include "quenderlock/data_paths.h"
+#include "varn32/paths.h"
+
+paths_result build_program_paths(const std::u16string& program_file, program_paths& paths)
+{
+    const std::u16string folder = extract_path_from_filename(program_file);
+    if (folder.empty())
+        return paths_result::no_program_folder;
+    paths.program_file = program_file;
+    paths.program_folder = folder;
+    paths.update_data = folder + u"program.dat";
+    paths.help_file = folder + u"help/index.html";
+    paths.sfx_stub = folder + u"win32.sfx";
+    paths.skins_folder = folder + u"skins/";
+    paths.sounds_folder = folder + u"ogg/";
+    paths.keyboard_hook_library = folder + u"libvarn32kbhook.so";
+    paths.shell_extension = folder + u"libshquenderlock.so";
+    paths.registration_tool = folder + u"varn32shextupd";
+
+    user_data_paths user;
+    if (!find_user_data_paths(user))
+        return paths_result::no_data_folder;
+    paths.data_folder = extract_path_from_filename(user.folder.substr(0, user.folder.size() - 1));
+    paths.settings_file = user.settings_file;
+    paths.encrypt_folders_file = user.encrypt_folders_file;
+    paths.bookmarks_file = user.bookmarks_file;
+    return paths_result::ok;
+}
+
+paths_result find_program_paths(program_paths& paths)
+{
+    std::u16string program_file;
+    if (!get_module_path(nullptr, program_file, false))
+        return paths_result::no_program_folder;
+    return build_program_paths(program_file, paths);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+
+#include "codec/events.h"
+
+class QWidget;
+
+// Carries the batch job's events to the window that shows the job. The worker waits for each:
+// the event is delivered as WM_APP_JOB_EVENT by a blocking queued call into the user-interface
+// thread, so the record and the texts it points to stay valid while the window reads them.
+class job_event_bridge : public codec::event_sink {
+public:
+    // status_timer starts (true) or stops the window's status rotation; it runs in the window's
+    // thread.
+    job_event_bridge(QWidget* window, std::function<void(bool)> status_timer);
+
+    void on_job_event(codec::codec& job, const codec::job_event& event) override;
+    bool confirm_stop() override;
+    bool confirm_stop_erasing() override;
+    int display_state() const override;
+    void set_display_state(int state) override;
+    void set_status_timer(bool running) override;
+
+    // The program is ending: from now on events reach nobody and a stop needs no answer.
+    // Returns at once; worker_inside() tells whether the worker still waits in a delivery.
+    void detach();
+    bool detached() const { return detached_.load(); }
+    bool worker_inside() const { return in_flight_.load() > 0; }
+
+private:
+    // Runs work in the window's thread and waits for it; false when detached.
+    bool run_in_window(const std::function<void()>& work);
+
+    QWidget* window_;
+    std::function<void(bool)> status_timer_;
+    std::atomic<bool> detached_{false};
+    std::atomic<int> in_flight_{0};
+};

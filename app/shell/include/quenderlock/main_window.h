@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "quenderlock/job_event_bridge.h"
+#include "quenderlock/private_messages.h"
+#include "quenderlock/window_timers.h"
+#include "varn32qt/animator.h"
+
+class instance_server;
+
+// The small drop window: files and folders dropped on it (or handed over by a second start)
+// become a job, the Select Password dialog asks for the password, and the batch job runs while
+// the window shows its progress. Without a skin it is the classic 130 x 130 window with a
+// sizing frame; it moves when dragged from any point.
+class main_window : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int window_edge = 130;   // the window, frame included
+    static constexpr int frame_width = 4;     // the sizing frame around the client area
+
+    main_window();
+    ~main_window() override;
+
+    // The client area, inside the sizing frame.
+    QRect client_rect() const;
+    QSize client_size() const { return client_rect().size(); }
+
+    // Listens for second instances; false when the socket cannot be made.
+    bool start_instance_server();
+
+    // Topmost exactly when "AlwaysOnTop" is on, without moving or activating the window.
+    void apply_always_on_top();
+    // Until the tray exists, a window minimised to the task bar stands for one in the tray.
+    bool in_tray() const;
+
+    // The status line as it is shown now.
+    QString status_text() const;
+    varn32::animator& animation() { return animator_; }
+    const window_timers& timers() const { return timers_; }
+    job_event_bridge& event_bridge() { return bridge_; }
+
+    // The program is ending (a signal, or the loop ended while a job works): the job is stopped
+    // without a question and waited for, while its last events are let through.
+    void end_job_for_exit();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool on_command(int command);
+    void on_drop(drop_files_event& drop);
+    void on_job_event(const codec::job_event& record);
+    void on_open_arguments();
+    void on_process_drop_list();
+    void start_job();
+    void end_of_job();
+    void bring_forward();
+    void bring_to_foreground();
+    void show_working_menu(const QPoint& global_pos);
+    bool check_end_request(int end_type);
+    void open_help();
+    void install_accelerators();
+    void paint_frame(QPainter& painter) const;
+
+    job_event_bridge bridge_;
+    window_timers timers_;
+    varn32::animator animator_;
+    instance_server* instance_server_ = nullptr;
+    // What the worker told about the file in work, read while it waited.
+    bool has_current_item_ = false;
+    std::u16string current_item_size_text_;
+    // Dragging the window where the window system cannot move it itself.
+    bool dragging_ = false;
+    QPoint drag_offset_;
+};

@@ -1,0 +1,77 @@
+#include "quenderlock/job_event_bridge.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QWidget>
+
+#include "quenderlock/globals_singleton.h"
+#include "quenderlock/private_messages.h"
+#include "varn32qt/message_boxes.h"
+
+job_event_bridge::job_event_bridge(QWidget* window, std::function<void(bool)> status_timer)
+    : window_(window), status_timer_(std::move(status_timer))
+{
+}
+
+bool job_event_bridge::run_in_window(const std::function<void()>& work)
+{
+    // Counted before the check: detach() sets its flag before it looks at the count, so either
+    // this call sees the flag or the ending program sees this call and waits for it.
+    in_flight_.fetch_add(1);
+    if (detached_.load()) {
+        in_flight_.fetch_sub(1);
+        return false;
+    }
+    if (QThread::currentThread() == window_->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(window_, work, Qt::BlockingQueuedConnection);
+    in_flight_.fetch_sub(1);
+    return true;
+}
+
+void job_event_bridge::on_job_event(codec::codec& /*job*/, const codec::job_event& event)
+{
+    run_in_window([this, &event] {
+        job_event_message message(event);
+        QCoreApplication::sendEvent(window_, &message);
+    });
+}
+
+bool job_event_bridge::confirm_stop()
+{
+    if (detached_)
+        return true;
+    return msgbox(window_, QStringLiteral("Really stop?"), QString(), mb::yes_no | mb::icon_question) == mb::id_yes;
+}
+
+bool job_event_bridge::confirm_stop_erasing()
+{
+    if (detached_)
+        return true;
+    return msgbox(window_, QStringLiteral("Really stop erasing?\nNote: If you choose Yes, some files may be left UNERASED."),
+                  QString(), mb::yes_no | mb::icon_question) == mb::id_yes;
+}
+
+int job_event_bridge::display_state() const
+{
+    return globals().display_state.load();
+}
+
+void job_event_bridge::set_display_state(int state)
+{
+    globals().display_state.store(state);
+}
+
+void job_event_bridge::set_status_timer(bool running)
+{
+    run_in_window([this, running] {
+        if (status_timer_)
+            status_timer_(running);
+    });
+}
+
+void job_event_bridge::detach()
+{
+    detached_.store(true);
+}

@@ -1,0 +1,116 @@
+#include "quenderlock/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quenderlock/command_line.h"
+#include "quenderlock/globals_singleton.h"
+#include "quenderlock/instance_channel.h"
+#include "quenderlock/main_window.h"
+#include "quenderlock/private_messages.h"
+#include "quenderlock/quit_signals.h"
+#include "quenderlock/sound.h"
+#include "varn32/drop_items.h"
+#include "varn32instance/instance.h"
+#include "varn32qt/message_boxes.h"
+#include "varn32qt/qt_strings.h"
+
+namespace {
+
+// The global state, created before start-up and destroyed by the exit handler.
+std::unique_ptr<globals_singleton> process_globals;
+std::atomic<bool> exit_handler_ran{false};
+
+void show_message(const QString& text)
+{
+    msgbox(nullptr, text, QString(), mb::ok | mb::icon_warning);
+}
+
+// A second start hands its paths (or just the wish to be seen) to the running instance and ends.
+void hand_over(const globals_singleton& g)
+{
+    if (g.command_line_items.empty()) {
+        post_to_running_instance(WM_APP_ACTIVATE, nullptr);
+        return;
+    }
+    const drop_block block = build_drop_block(g.command_line_items);
+    post_to_running_instance(drop_files_event::message_number, &block);
+}
+
+} // namespace
+
+void quenderlock_exit_handler()
+{
+    if (exit_handler_ran.exchange(true) || !globals_exist())
+        return;
+    globals_singleton& g = globals();
+    // Removing the keyboard hook joins here with the quick-restore hotkey.
+    release_instance(&g.instance_handle);
+    // Writes only after the settings were read: an instance that handed over wrote nothing.
+    g.settings.save(g.options);
+    process_globals.reset();
+}
+
+int run_quenderlock(int argc, char** argv)
+{
+    process_globals = std::make_unique<globals_singleton>();
+    std::atexit(quenderlock_exit_handler);
+
+    // Qt sees only the program name: every argument is the program's own (paths, "/minimized").
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication application(qt_argc, qt_argv);
+    QApplication::setApplicationName(QStringLiteral("Quenderlock"));
+    // The loop ends when the main window is destroyed, not when its last dialog closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    globals_singleton& g = globals();
+    std::vector<QString> notices;
+    if (const QString failure = g.initialise(notices); !failure.isEmpty()) {
+        msgbox(nullptr, failure, QString(), mb::ok | mb::icon_error);
+        return 1;
+    }
+    for (const QString& notice : notices)
+        show_message(notice);
+
+    const command_line arguments =
+        read_command_line(std::vector<std::string>(argv + 1, argv + argc), to_u16(QDir::currentPath()));
+    g.command_line_items = arguments.items;
+    g.start_minimized = arguments.start_minimized;
+
+    if (!setup_new_instance(instance_name, &g.instance_handle, 0, 0)) {
+        hand_over(g);
+        return 0;
+    }
+
+    for (const std::u16string& message : g.settings.load(g.options))
+        show_message(to_qstring(message));
+
+    g.options.audio_disabled = !start_audio(sound_options_from(g.options));
+
+    // No skin is applied (the skin library joins here): the classic window is used.
+    main_window window;
+    window.start_instance_server();
+
+    window.apply_always_on_top();
+    if (g.start_minimized)
+        window.showMinimized();
+    else
+        window.show();
+
+    if (!g.command_line_items.empty())
+        QCoreApplication::postEvent(&window, new private_message_event(WM_APP_OPEN_ARGUMENTS));
+
+    quit_signals quit_watch;
+    QObject::connect(&quit_watch, &quit_signals::received, &application, [] { QCoreApplication::quit(); });
+    const int code = QApplication::exec();
+
+    window.end_job_for_exit();
+    g.release_window_resources();
+    return code;
+}

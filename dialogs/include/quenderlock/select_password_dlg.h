@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+
+#include "quenderlock/password_sources.h"
+#include "varn32ctrl/expanding_dialog_vn.h"
+
+class drive_source;
+
+// "Quenderlock - Select Password": asks for the password, hint and algorithm of a job, shows
+// which files the dropped items give with the filter and recursion chosen, and where the output
+// goes. On OK it writes the password, hint, output folder and algorithm into the global state;
+// the main window then starts the job.
+class CSelectPasswordDlg : public CExpandingDialogVN {
+    Q_OBJECT
+public:
+    enum : int {
+        IDD = 129,
+        IDC_PASSWORD = 1010,
+        IDC_RETYPE = 1011,
+        IDC_TOTALS = 1012,
+        IDC_OUTPUT_SAME = 1003,
+        IDC_OUTPUT_OTHER = 1004,
+        IDC_OUTPUT_FOLDER = 1005,
+        IDC_OUTPUT_SELECT = 1006,
+        IDC_PASSWORD_SOURCE = 1019,
+        IDC_ALGORITHM = 1021,
+        IDC_RECURSE = 1022,
+        IDC_STRENGTH = 1023,
+        IDC_PASSWORD_LABEL = 1028,
+        IDC_RETYPE_LABEL = 1029,
+        IDC_FILTER = 1030,
+        IDC_FRAME = 1031,
+        IDC_HINT_LABEL = 1064,
+        IDC_HINT = 1065,
+        IDC_OPTIONS = 1068,
+        IDC_EXPAND = 1070,
+        IDC_TOTALS_LABEL = 1104,
+    };
+    // The options menu (menu 167) and its commands.
+    enum : int {
+        IDR_OPTIONS_MENU = 167,
+        ID_OBFUSCATE_NAMES = 40008,
+        ID_ERASE_ORIGINALS = 40010,
+        ID_OVERWRITE_EXISTING = 32771,
+        ID_CLEAR_PASSWORD_WHEN_DONE = 32782,
+        ID_USE_SCOURMILL = 32814,
+        ID_AUTO_MINIMIZE = 32805,
+        ID_AUTO_RESTORE = 32806,
+    };
+    // Bitmaps of the two image buttons and their transparent colours (0x00BBGGRR).
+    static constexpr int IDB_PASSWORD_SOURCE = 138;
+    static constexpr unsigned password_source_mask = 0xFF00E3;
+    static constexpr int IDB_OPTIONS = 168;
+    static constexpr unsigned options_mask = 0xFF00FF;
+    // The hint a file can keep, in characters.
+    static constexpr int hint_max_length = 63;
+
+    explicit CSelectPasswordDlg(QWidget* parent = nullptr);
+
+    // Where the drive serials come from (nullptr: the system's mounted volumes).
+    void set_drive_source(const drive_source* source) { sources_.set_drive_source(source); }
+
+    int output_choice() const { return output_choice_; }
+    QString hint() const { return hint_; }
+
+    void DoDataExchange(bool saving) override;
+    bool OnCommand(int command) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnDialogExpanded(bool expanded) override;
+
+private:
+    void build_template();
+    void refresh();
+    void on_password_changed();
+    void on_output_choice();
+    void on_select_output();
+    void show_options_menu();
+    void enable_output_folder();
+    bool toggle_option(int command);
+
+    password_sources sources_;
+    int output_choice_ = 0;   // 0: beside the input, 1: the folder picker's folder
+    QString hint_;
+};

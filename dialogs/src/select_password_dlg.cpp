@@ -1,0 +1,314 @@
+#include "quenderlock/select_password_dlg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <memory>
+
+#include "quenderlock/globals_singleton.h"
+#include "quenderlock/password_buffer.h"
+#include "varn32/files.h"
+#include "varn32/values.h"
+#include "varn32ctrl/image_button_vn.h"
+#include "varn32ctrl/menu_helpers.h"
+#include "varn32ctrl/progress_ctrl_vn.h"
+#include "varn32ctrl/static_balloon_vn.h"
+#include "varn32ctrl/static_color_vn.h"
+#include "varn32ctrl/tree_combobox_folder_vn.h"
+#include "varn32qt/colors.h"
+#include "varn32qt/file_dialogs.h"
+#include "varn32qt/message_boxes.h"
+#include "varn32qt/qt_strings.h"
+#include "varn32qt/resources.h"
+
+namespace {
+
+enum : int {
+    IDS_NO_FILES = 2002,
+    IDS_EMPTY_PASSWORD = 4000,
+    IDS_PASSWORDS_DIFFER = 4001,
+    IDS_NO_OUTPUT_FOLDER = 4008,
+    IDS_TITLE_SELECT_PASSWORD = 5001,
+    IDS_TITLE_TRY_AGAIN = 5002,
+    IDS_TITLE_OUTPUT_FOLDER = 5005,
+};
+
+constexpr colorref totals_empty_colour = rgb(153, 0, 0);
+constexpr colorref meter_colour = rgb(234, 70, 183);
+constexpr colorref white = rgb(255, 255, 255);
+
+constexpr int picker_dropdown_width = 360;
+constexpr int picker_dropdown_height = 100;
+
+} // namespace
+
+CSelectPasswordDlg::CSelectPasswordDlg(QWidget* parent)
+    : CExpandingDialogVN(IDD, parent), sources_(this, nullptr, nullptr)
+{
+    SetFrameID(IDC_FRAME);
+    SetBtnID(IDC_EXPAND);
+    SetExpandButtonTexts(QStringLiteral("O&utput"), QStringLiteral("Hi&de"));
+    build_template();
+    sources_ = password_sources(this, control<QLineEdit>(IDC_PASSWORD), control<QLineEdit>(IDC_RETYPE));
+}
+
+void CSelectPasswordDlg::DoDataExchange(bool saving)
+{
+    auto* same = control<QRadioButton>(IDC_OUTPUT_SAME);
+    auto* other = control<QRadioButton>(IDC_OUTPUT_OTHER);
+    auto* hint = control<QLineEdit>(IDC_HINT);
+    if (saving) {
+        output_choice_ = other->isChecked() ? 1 : 0;
+        hint_ = hint->text().left(hint_max_length);
+    } else {
+        same->setChecked(output_choice_ == 0);
+        other->setChecked(output_choice_ == 1);
+        hint->setText(hint_);
+    }
+}
+
+bool CSelectPasswordDlg::OnInitDialog()
+{
+    CExpandingDialogVN::OnInitDialog();
+    globals_singleton& g = globals();
+
+    // The strength meter: 32 steps of 8 bits each.
+    auto* meter = control<CProgressCtrlVN>(IDC_STRENGTH);
+    meter->SetRange(0, 32);
+    meter->SetText(QStringLiteral("Bits: "));
+    meter->MultiplyPosWithForDraw(8);
+    meter->SetDrawPercent(false);
+    meter->SetBkColor(meter_colour, white);
+    meter->SetTextColor(white, meter_colour);
+    meter->SetPosition(0);
+    control<CImageButtonVN>(IDC_PASSWORD_SOURCE)->SetButtonImage(IDB_PASSWORD_SOURCE, password_source_mask);
+    control<CImageButtonVN>(IDC_OPTIONS)->SetButtonImage(IDB_OPTIONS, options_mask);
+
+    auto* algorithm = control<QComboBox>(IDC_ALGORITHM);
+    algorithm->setCurrentIndex(g.options.algorithm >= 0 && g.options.algorithm < algorithm->count()
+                                   ? g.options.algorithm
+                                   : -1);
+    g.options.filter = 0;
+    control<QComboBox>(IDC_FILTER)->setCurrentIndex(0);
+
+    auto* picker = control<CTreeComboboxFolderVN>(IDC_OUTPUT_FOLDER);
+    picker->init(picker_dropdown_width, picker_dropdown_height, this);
+    bool expand = false;
+    if (!g.options.output_folder.empty()) {
+        picker->add_path(to_qstring(g.options.output_folder));
+        output_choice_ = 1;
+        expand = true;
+    } else {
+        picker->add_path(QDir::currentPath());
+        output_choice_ = 0;
+    }
+
+    UpdateData(false);
+    enable_output_folder();
+    if (expand)
+        Expand(true);
+
+    auto* password = control<QLineEdit>(IDC_PASSWORD);
+    connect(password, &QLineEdit::textChanged, this, [this] { on_password_changed(); });
+    if (password_units(g.options.password) > 0) {
+        password_to_edit(g.options.password, password);
+        password_to_edit(g.options.password, control<QLineEdit>(IDC_RETYPE));
+        on_password_changed();
+    }
+
+    control<CStaticBalloonVN>(IDC_PASSWORD_LABEL)
+        ->SetBalloonTexts(QStringLiteral("Password"),
+                          QStringLiteral("A password is needed to encrypt/decrypt your files.\n\nMax. length of 32 "
+                                         "characters (or 256 bits).\n\nConsider using a combination of words "
+                                         "(passphrase) instead\nof a single word for better security."));
+    control<CStaticBalloonVN>(IDC_HINT_LABEL)
+        ->SetBalloonTexts(QStringLiteral("Password Hint (optional)"),
+                          QStringLiteral("A password hint can help a person remember his or her password.\n\nNote: "
+                                         "The password hint will be visible to everyone."));
+
+    control<QCheckBox>(IDC_RECURSE)->setChecked(g.options.recurse);
+    refresh();
+
+    connect(control<QAbstractButton>(IDC_RECURSE), &QAbstractButton::clicked, this, [this] { refresh(); });
+    connect(control<QComboBox>(IDC_FILTER), &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    connect(control<QAbstractButton>(IDC_PASSWORD_SOURCE), &QAbstractButton::clicked, this, [this] {
+        if (control(IDOK)->isEnabled())
+            sources_.show_menu(control(IDC_PASSWORD_SOURCE));
+    });
+    connect(control<QAbstractButton>(IDC_OPTIONS), &QAbstractButton::clicked, this, [this] { show_options_menu(); });
+    connect(control<QAbstractButton>(IDC_OUTPUT_SAME), &QAbstractButton::clicked, this, [this] { on_output_choice(); });
+    connect(control<QAbstractButton>(IDC_OUTPUT_OTHER), &QAbstractButton::clicked, this, [this] { on_output_choice(); });
+    connect(control<QAbstractButton>(IDC_OUTPUT_SELECT), &QAbstractButton::clicked, this, [this] { on_select_output(); });
+
+    raise();
+    activateWindow();
+    password->setFocus();
+    return true;
+}
+
+void CSelectPasswordDlg::refresh()
+{
+    globals_singleton& g = globals();
+    g.options.recurse = control<QCheckBox>(IDC_RECURSE)->isChecked();
+    g.options.filter = control<QComboBox>(IDC_FILTER)->currentIndex();
+    g.rebuild_file_list();
+
+    std::uint64_t total = 0;
+    for (const string_ptr& path : g.job_file_list)
+        total += get_filesize(*path);
+    g.total_size_text = size_to_str2(total);
+    auto* totals = control<CStaticColorVN>(IDC_TOTALS);
+    totals->SetWindowTextW(QStringLiteral("%1   (%2)").arg(g.job_file_list.size()).arg(to_qstring(g.total_size_text)));
+
+    // A list of only empty files counts as empty.
+    const bool non_empty = total > 0;
+    const bool encrypt_mode = !g.decrypt_mode;
+    for (int id : {int(IDC_HINT), int(IDC_ALGORITHM), int(IDC_RETYPE)})
+        control(id)->setEnabled(encrypt_mode && non_empty);
+    control(IDC_RECURSE)->setEnabled(g.has_folders && non_empty);
+    for (int id : {int(IDOK), int(IDC_PASSWORD), int(IDC_OPTIONS), int(IDC_EXPAND)})
+        control(id)->setEnabled(non_empty);
+
+    setWindowTitle(QStringLiteral("Quenderlock - Select Password -- Mode: %1")
+                       .arg(g.decrypt_mode ? QStringLiteral("Decrypt") : QStringLiteral("Encrypt")));
+
+    const colorref colour = non_empty ? to_colorref(palette().color(QPalette::WindowText)) : totals_empty_colour;
+    control<CStaticColorVN>(IDC_TOTALS_LABEL)->SetTextColor(colour);
+    totals->SetTextColor(colour);
+}
+
+void CSelectPasswordDlg::on_password_changed()
+{
+    SafeBuffer password;
+    auto* edit = control<QLineEdit>(IDC_PASSWORD);
+    password_from_edit(edit, password, globals().options.safebuffers_type);
+    auto* meter = control<CProgressCtrlVN>(IDC_STRENGTH);
+    meter->SetPosition(int(password_units(password)));
+    meter->update();
+    // Decrypting needs no second entry: the re-type field follows the password.
+    if (globals().decrypt_mode)
+        password_to_edit(password, control<QLineEdit>(IDC_RETYPE));
+}
+
+void CSelectPasswordDlg::OnOK()
+{
+    globals_singleton& g = globals();
+    if (g.job_file_list.empty()) {
+        msgbox(this, load_string(IDS_NO_FILES), QString(), mb::ok | mb::icon_warning);
+        return;
+    }
+    UpdateData(true);
+    SafeBuffer password;
+    SafeBuffer retype;
+    password_from_edit(control<QLineEdit>(IDC_PASSWORD), password, g.options.safebuffers_type);
+    password_from_edit(control<QLineEdit>(IDC_RETYPE), retype, g.options.safebuffers_type);
+
+    if (password_units(password) == 0) {
+        g.show_balloon_message(control(IDC_PASSWORD), IDS_EMPTY_PASSWORD, IDS_TITLE_SELECT_PASSWORD);
+        sources_.clear_fields();
+        return;
+    }
+    if (!g.decrypt_mode && !passwords_equal(password, retype)) {
+        g.show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
+        sources_.clear_fields();
+        return;
+    }
+
+    copy_password(password, g.options.password, g.options.safebuffers_type);
+    g.options.password_hint = to_u16(hint_);
+    g.job.algorithm_number = control<QComboBox>(IDC_ALGORITHM)->currentIndex();
+
+    if (output_choice_ == 1) {
+        const QString folder = control<CTreeComboboxFolderVN>(IDC_OUTPUT_FOLDER)->get_selected_path();
+        if (folder.isEmpty()) {
+            g.show_balloon_message(control(IDC_OUTPUT_SELECT), IDS_NO_OUTPUT_FOLDER, IDS_TITLE_OUTPUT_FOLDER);
+            return;
+        }
+        g.options.output_folder = to_u16(folder);
+    } else {
+        g.options.output_folder.clear();
+    }
+    EndDialog(IDOK);
+}
+
+void CSelectPasswordDlg::OnDialogExpanded(bool /*expanded*/)
+{
+    // Expanding enables the whole output part; the folder controls follow the choice.
+    enable_output_folder();
+}
+
+void CSelectPasswordDlg::enable_output_folder()
+{
+    const bool other = output_choice_ == 1 && IsExpanded();
+    control(IDC_OUTPUT_SELECT)->setEnabled(other);
+    control(IDC_OUTPUT_FOLDER)->setEnabled(other);
+}
+
+void CSelectPasswordDlg::on_output_choice()
+{
+    UpdateData(true);
+    enable_output_folder();
+}
+
+void CSelectPasswordDlg::on_select_output()
+{
+    QString folder;
+    if (!browse_folder_path(this, folder, QStringLiteral("Select output directory."), false, 0x50))
+        return;
+    auto* picker = control<CTreeComboboxFolderVN>(IDC_OUTPUT_FOLDER);
+    picker->tree()->free_memory();
+    picker->update();
+    picker->add_path(folder);
+}
+
+void CSelectPasswordDlg::show_options_menu()
+{
+    const _program_options& o = globals().options;
+    const std::pair<int, bool> states[] = {
+        {ID_OBFUSCATE_NAMES, o.obfuscate_names}, {ID_ERASE_ORIGINALS, o.erase_originals},
+        {ID_OVERWRITE_EXISTING, o.overwrite_existing}, {ID_CLEAR_PASSWORD_WHEN_DONE, o.clear_password},
+        {ID_USE_SCOURMILL, o.use_scourmill}, {ID_AUTO_MINIMIZE, o.auto_minimize_systray},
+        {ID_AUTO_RESTORE, o.auto_restore_systray},
+    };
+    std::unique_ptr<QMenu> menu(load_menu_popup(IDR_OPTIONS_MENU, 0, this));
+    if (!menu)
+        return;
+    for (const auto& [command, on] : states) {
+        if (QAction* item = find_menu_command(menu.get(), command)) {
+            item->setCheckable(true);
+            item->setChecked(on);
+        }
+    }
+    auto* button = control(IDC_OPTIONS);
+    track_popup_menu(menu.get(), button->mapToGlobal(QPoint(0, button->height())), this);
+}
+
+bool CSelectPasswordDlg::toggle_option(int command)
+{
+    _program_options& o = globals().options;
+    bool* setting = nullptr;
+    switch (command) {
+    case ID_OBFUSCATE_NAMES: setting = &o.obfuscate_names; break;
+    case ID_ERASE_ORIGINALS: setting = &o.erase_originals; break;
+    case ID_OVERWRITE_EXISTING: setting = &o.overwrite_existing; break;
+    case ID_CLEAR_PASSWORD_WHEN_DONE: setting = &o.clear_password; break;
+    case ID_USE_SCOURMILL: setting = &o.use_scourmill; break;
+    case ID_AUTO_MINIMIZE: setting = &o.auto_minimize_systray; break;
+    case ID_AUTO_RESTORE: setting = &o.auto_restore_systray; break;
+    default: return false;
+    }
+    *setting = !*setting;
+    return true;
+}
+
+bool CSelectPasswordDlg::OnCommand(int command)
+{
+    if (sources_.run(command) || toggle_option(command))
+        return true;
+    // The folder picker tells about each choice; the choice is read on OK.
+    return command == IDC_OUTPUT_FOLDER;
+}
