@@ -5,6 +5,8 @@
 
 #include "codec/job_file_list.h"
 #include "quenderlock/bookmarks_file.h"
+#include "quenderlock/password_buffer.h"
+#include "quenderlock/password_buffer.h"
 #include "varn32/paths.h"
 #include "varn32/system.h"
 #include "varn32ctrl/balloon_help_vn.h"
@@ -15,7 +17,6 @@ namespace {
 
 globals_singleton* the_globals = nullptr;
 
-constexpr std::uint32_t password_buffer_bytes = 4096;
 constexpr int menu_bitmap_ids[] = {173, 174, 176, 177};
 
 } // namespace
@@ -90,6 +91,26 @@ void globals_singleton::rebuild_file_list()
         codec::rebuild_file_list(dropped_items, options.recurse, options.filter, job_file_list);
     decrypt_mode = flags.decrypt_mode;
     has_folders = flags.has_folders;
+}
+
+bool globals_singleton::start_batch(codec::event_sink& sink)
+{
+    codec::job_options batch;
+    batch.hint = options.password_hint;
+    batch.output_folder = options.output_folder;
+    batch.obfuscate_names = options.obfuscate_names;
+    batch.erase_originals = options.erase_originals;
+    batch.overwrite = options.overwrite_existing;
+    batch.safebuffers_type = options.safebuffers_type;
+    job_start_time = steady_seconds();
+    return job.Start(batch, job_file_list, options.password, password_units(options.password), sink);
+}
+
+void globals_singleton::note_batch_complete()
+{
+    last_options.copy_from(options);
+    if (job.written_algorithm() >= 0)
+        options.algorithm = job.written_algorithm();
 }
 
 void globals_singleton::show_balloon_message(QWidget* control, int text_id, int title_id) const

@@ -93,6 +93,14 @@ public:
     // the options, and sets the decrypt-mode and has-folders flags.
     void rebuild_file_list();
 
+    // Takes the job start time and starts the batch worker on the job file list with the current
+    // options and password; its events go to sink. False when a job works or no secure memory
+    // could be had for the key.
+    bool start_batch(codec::event_sink& sink);
+    // The batch has done its files (event 33): keeps the options it ran with, shown by the log
+    // viewer, and makes the algorithm its files were written with the "Algorithm" setting.
+    void note_batch_complete();
+
     // A balloon at the centre of control with the string-table texts (title_id 0: no title).
     void show_balloon_message(QWidget* control, int text_id, int title_id) const;
 
