@@ -37,5 +37,6 @@ cat "$sandbox/ctest.log"
 summary=$(grep -Eo '[0-9]+ tests? failed out of [0-9]+' "$sandbox/ctest.log" | tail -1 || true)
 failed=$(echo "$summary" | grep -Eo '^[0-9]+' || echo 0)
 total=$(echo "$summary" | grep -Eo '[0-9]+$' || echo 0)
-echo "${label}$(( total - failed )) passed, $failed failed"
+skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .*\(Skipped\)$' "$sandbox/ctest.log" || true)
+echo "${label}$(( total - failed - skipped )) passed, $failed failed, $skipped skipped"
 exit $status
