@@ -9,10 +9,10 @@
 
 namespace {
 
-QFont make_font(const font_spec& spec)
+QFont make_font(const font_spec& value)
 {
-    const int height = font_height_from_points(spec.point_size, screen_dpi_y());
-    return font_with_pixel_height(to_qstring(spec.face), std::abs(height));
+    const int height = font_height_from_points(value.point_size, screen_dpi_y());
+    return font_with_pixel_height(to_qstring(value.face), std::abs(height));
 }
 
 } // namespace

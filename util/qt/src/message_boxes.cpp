@@ -12,12 +12,12 @@
 
 namespace {
 
-struct button_spec {
+struct button_choice {
     QMessageBox::StandardButton button;
     int answer;
 };
 
-QList<button_spec> buttons_of(unsigned style)
+QList<button_choice> buttons_of(unsigned style)
 {
     switch (style & 0xF) {
     case mb::ok_cancel: return {{QMessageBox::Ok, mb::id_ok}, {QMessageBox::Cancel, mb::id_cancel}};
@@ -58,17 +58,17 @@ int run_box(QWidget* owner, const QString& text, const QString& caption, unsigne
     else
         box.setIcon(icon_of(style));
 
-    const QList<button_spec> specs = buttons_of(style);
+    const QList<button_choice> choices = buttons_of(style);
     QList<QAbstractButton*> buttons;
-    for (const button_spec& spec : specs)
-        buttons.append(box.addButton(spec.button));
+    for (const button_choice& choice : choices)
+        buttons.append(box.addButton(choice.button));
     const int default_index = (style & mb::default_button3) ? 2 : (style & mb::default_button2) ? 1 : 0;
     if (default_index < buttons.size())
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons.at(default_index)));
     // Closing the box counts as its cancel button, or as its only button.
     box.setEscapeButton(buttons.size() == 1 ? buttons.first() : nullptr);
-    for (int i = 0; i < specs.size(); ++i)
-        if (specs.at(i).answer == mb::id_cancel)
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices.at(i).answer == mb::id_cancel)
             box.setEscapeButton(buttons.at(i));
 
     if (centred) {
@@ -81,8 +81,8 @@ int run_box(QWidget* owner, const QString& text, const QString& caption, unsigne
     box.exec();
     const int chosen = buttons.indexOf(box.clickedButton());
     if (chosen < 0)
-        return specs.size() == 1 ? specs.first().answer : mb::id_cancel;
-    return specs.at(chosen).answer;
+        return choices.size() == 1 ? choices.first().answer : mb::id_cancel;
+    return choices.at(chosen).answer;
 }
 
 } // namespace
