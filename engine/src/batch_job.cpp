@@ -59,6 +59,7 @@ codec::~codec() {
         stop_requested_ = true;
         {
             std::lock_guard lock(gate_mutex_);
+            closing_ = true;
             gate_closed_ = false;
         }
         gate_cv_.notify_all();
@@ -122,6 +123,7 @@ bool codec::Suspend() {
     if (!working_ || suspended_ || !has_thread_handle()) return false;
     {
         std::lock_guard lock(gate_mutex_);
+        if (closing_) return false;
         gate_closed_ = true;
     }
     suspended_ = true;
@@ -174,7 +176,7 @@ void codec::Wait() {
 
 void codec::pass_gate() {
     std::unique_lock lock(gate_mutex_);
-    gate_cv_.wait(lock, [this] { return !gate_closed_; });
+    gate_cv_.wait(lock, [this] { return !gate_closed_ || closing_; });
 }
 
 void codec::send(int32_t code, int32_t number, const char16_t* text, const char16_t* second_text) {

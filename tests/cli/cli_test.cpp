@@ -1,6 +1,8 @@
 // quenderlock-cli as a user runs it: the contract of its options, output lines and exit codes.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -21,6 +22,14 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// 6 to 24 lower-case hexadecimal digits and ".drp".
+bool is_obfuscated_name(const std::string& name) {
+    if (name.size() < 10 || name.size() > 28 || name.substr(name.size() - 4) != ".drp") return false;
+    for (std::size_t i = 0; i + 4 < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
+    return true;
+}
 
 struct result {
     int status = -1;
@@ -193,7 +202,7 @@ TEST_F(Cli, OptionsReachTheEngine) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto out = names("out/new");
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_TRUE(std::regex_match(out[0], std::regex("[0-9a-f]{6,24}\\.drp"))) << out[0];
+    EXPECT_TRUE(is_obfuscated_name(out[0])) << out[0];
     r = run({"--info", p("out/new/" + out[0])});
     EXPECT_NE(r.out.find("\t2048\tSerpent\t\n"), std::string::npos) << r.out;
 

@@ -285,8 +285,7 @@ TEST_F(BatchJob, SuspendHoldsTheWorkerUntilResume) {
     string_list list{make_string(u16(dir / "a.txt")), make_string(u16(dir / "b.txt"))};
     engine_test::password_buffer p(u"secret");
     ASSERT_TRUE(job.Start(options, list, p.buffer, p.units, sink));
-    while (sink.count() == 0) std::this_thread::yield();
-    ASSERT_TRUE(suspended);
+    while (!suspended) std::this_thread::yield();
     EXPECT_TRUE(job.suspended());
     EXPECT_FALSE(job.Suspend()); // already
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -2,10 +2,13 @@
 // passwords, damage, older versions and forged files.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstring>
 #include <fstream>
 #include <set>
-#include <regex>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,14 @@ using engine_test::u16;
 using engine_test::write_bytes;
 
 namespace {
+
+// 6 to 24 lower-case hexadecimal digits and ".drp".
+bool is_obfuscated_name(const std::string& name) {
+    if (name.size() < 10 || name.size() > 28 || name.substr(name.size() - 4) != ".drp") return false;
+    for (std::size_t i = 0; i + 4 < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
+    return true;
+}
 
 constexpr const char16_t* password = u"secret";
 
@@ -193,7 +204,7 @@ TEST_F(FileItem, ObfuscatedNamesAreRandomHexAndDecryptionRestoresTheName) {
     write_bytes(dir / "report.doc", pattern(50));
     ASSERT_TRUE(encrypt(dir / "report.doc"));
     const std::string out = path(std::string(context.destination.begin(), context.destination.end())).filename();
-    EXPECT_TRUE(std::regex_match(out, std::regex("[0-9a-f]{6,24}\\.drp"))) << out;
+    EXPECT_TRUE(is_obfuscated_name(out)) << out;
     engine_test::fs::remove(dir / "report.doc");
     ASSERT_TRUE(decrypt(dir / out));
     EXPECT_EQ(read_bytes(dir / "report.doc"), pattern(50));
@@ -392,6 +403,27 @@ TEST_F(FileItem, AStopEndsTheFileAsCancelledWithoutPartialOutput) {
     EXPECT_EQ(last_text(), u"Cancelled");
     EXPECT_TRUE(context.cancelled);
     EXPECT_EQ(engine_test::folder_names(dir.path()), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(FileItem, AFullDiskFailsTheFileAndKeepsWhatExisted) {
+    write_bytes(dir / "big.bin", pattern(1 << 20, 1));
+    write_bytes(dir / "big.drp", pattern(10, 2)); // an older output, to be replaced
+    settings.overwrite = true;
+    // Writes beyond 200,000 bytes fail as on a full disk.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 200000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = encrypt(dir / "big.bin");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(last_text(), u"File write error [" + u16(dir / "big.drp") + u"]");
+    EXPECT_EQ(read_bytes(dir / "big.drp"), pattern(10, 2));
+    EXPECT_EQ(engine_test::folder_names(dir.path()), (std::vector<std::string>{"big.bin", "big.drp"}));
 }
 
 TEST_F(FileItem, UnreadableSourcesFailWithAccessOrOpenErrors) {

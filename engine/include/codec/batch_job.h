@@ -119,6 +119,7 @@ private:
     std::mutex gate_mutex_;
     std::condition_variable gate_cv_;
     bool gate_closed_ = false;
+    bool closing_ = false; // the job is being destroyed: the gate stays open
 
     mutable std::mutex thread_mutex_;
     std::thread thread_;
