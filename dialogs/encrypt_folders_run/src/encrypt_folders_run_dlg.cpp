@@ -53,6 +53,9 @@ CEncryptFoldersRunDlg::CEncryptFoldersRunDlg(auto_folder_list folders, int end_a
     SetBtnID(IDC_EXPAND);
     SetExpandButtonTexts(QStringLiteral("&View"), QStringLiteral("&Hide"));
     build_template();
+    // Above every other window while it runs; set before it is first shown, as changing the
+    // flag of a shown window hides it.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     elapsed_timer_.setInterval(one_second_ms);
     countdown_timer_.setInterval(one_second_ms);
@@ -96,7 +99,6 @@ bool CEncryptFoldersRunDlg::OnInitDialog()
     errors->InsertColumn(1, QStringLiteral("Status"), 100);
     folders->viewport()->installEventFilter(this);
 
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
     control<QLabel>(IDC_ENCRYPTED)->setText(QStringLiteral("0"));
     control<CStaticColorVN>(IDC_ERROR_COUNT)->SetWindowTextW(QStringLiteral("0"));
     control<CAutoStaticVN>(IDC_CURRENT)->SetWindowTextW(QString());

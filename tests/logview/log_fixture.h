@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "codec/log_item.h"
+#include "quenderlock/batch_log.h"
+#include "quenderlock/program_options.h"
+
+// A log of its own for each test: entries, statistics, the total-size text and the options of
+// the last batch, as the global state and the batch job hold them in the program.
+struct log_fixture {
+    codec::log_item_list items;
+    codec::job_statistics statistics;
+    std::u16string total_size_text;
+    _program_options batch_options;
+
+    batch_log log() { return batch_log{items, statistics, total_size_text, batch_options}; }
+
+    // A successful entry: source folder/name encrypted to folder/output.
+    void add(const std::u16string& folder, const std::u16string& name, const std::u16string& output,
+             const std::u16string& status = u"Encrypted")
+    {
+        auto entry = std::make_shared<codec::_log_item>();
+        entry->text = status;
+        entry->source_path = folder + u"/" + name;
+        entry->source_name = name;
+        entry->destination_path = output == u"ERROR" ? output : folder + u"/" + output;
+        entry->destination_name = output;
+        items.push_back(entry);
+    }
+};
+
+// Spins the event loop until done() holds or the time runs out; the result of done().
+inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 30000)
+{
+    QDeadlineTimer deadline(timeout_ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
