@@ -338,3 +338,44 @@ TEST(LogViewer, ModeOnlyTellsHowItWasOpened)
     EXPECT_EQ(on_request.mode(), 1);
     EXPECT_EQ(column_texts(after_job, 0), column_texts(on_request, 0));
 }
+
+TEST(LogQuestion, YesOpensTheLogAfterTheJob)
+{
+    struct case_t {
+        int answer;
+        bool opens;
+    };
+    for (const case_t c : {case_t{mb::id_yes, true}, case_t{mb::id_no, false}}) {
+        log_fixture f;
+        fill_three(f);
+        varn32qt_testing::message_box_request asked;
+        varn32qt_testing::set_message_box_answerer([&](const varn32qt_testing::message_box_request& r) {
+            asked = r;
+            return c.answer;
+        });
+        int opened_mode = -1;
+        QStringList rows;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* viewer = qobject_cast<V*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                opened_mode = viewer->mode();
+                rows = column_texts(*viewer, 0);
+                viewer->close();
+            }
+        });
+        poll.start();
+
+        EXPECT_EQ(ask_view_log(f.log(), nullptr), c.opens);
+        varn32qt_testing::set_message_box_answerer({});
+        EXPECT_EQ(asked.text, QStringLiteral("View log now?\n\nNote: To access this log later, ctrl-rclick on the progam window."));
+        EXPECT_EQ(asked.caption, QStringLiteral("Quenderlock"));
+        EXPECT_EQ(asked.style & 0xF, mb::yes_no);
+        EXPECT_EQ(asked.icon_resource, 128);
+        EXPECT_EQ(opened_mode, c.opens ? V::mode_after_job : -1);
+        if (c.opens) {
+            EXPECT_EQ(rows, (QStringList{"beta.txt", "Alpha.txt", "gamma.txt"}));
+        }
+    }
+}

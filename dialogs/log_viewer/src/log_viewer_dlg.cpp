@@ -24,6 +24,8 @@ namespace {
 constexpr colorref error_colour = rgb(153, 0, 0);
 constexpr colorref arrow_mask = 0xFFFFFF;
 constexpr int IDS_REALLY_CLEAR_LOG = 1000;
+constexpr int IDS_VIEW_LOG_NOW = 1001;
+constexpr int IDR_PROGRAM_ICON = 128;
 constexpr int status_column = 2;
 constexpr int status_min_width = 80;
 
@@ -231,10 +233,7 @@ void CLogViewerDlg::close_viewer(int result)
 {
     auto* clear = control<QCheckBox>(IDC_CLEAR);
     if (clear->isChecked() && clear->isEnabled()) {
-        QString question = load_string(IDS_REALLY_CLEAR_LOG);
-        if (question.isEmpty())
-            question = QStringLiteral("Really clear log?");
-        if (msgbox(this, question, QString(), mb::yes_no | mb::icon_warning) == mb::id_yes) {
+        if (msgbox(this, load_string(IDS_REALLY_CLEAR_LOG), QString(), mb::yes_no | mb::icon_warning) == mb::id_yes) {
             list()->DeleteAllItems();
             clear_batch_log(log_);
         }
@@ -246,4 +245,13 @@ void show_log_viewer(batch_log log, int mode, QWidget* parent)
 {
     CLogViewerDlg viewer(log, mode, parent);
     viewer.DoModal();
+}
+
+bool ask_view_log(batch_log log, QWidget* parent)
+{
+    if (msgbox(parent, load_string(IDS_VIEW_LOG_NOW), QStringLiteral("Quenderlock"), mb::yes_no | mb::icon_question,
+               IDR_PROGRAM_ICON) != mb::id_yes)
+        return false;
+    show_log_viewer(log, CLogViewerDlg::mode_after_job, parent);
+    return true;
 }

@@ -76,3 +76,7 @@ private:
 
 // Opens the log viewer modally over parent.
 void show_log_viewer(batch_log log, int mode, QWidget* parent);
+
+// The question at the end of a job: "View log now?" with the hint about Ctrl+right-click
+// (Yes/No, the program's icon); Yes opens the log viewer in its after-job mode. True on Yes.
+bool ask_view_log(batch_log log, QWidget* parent);
