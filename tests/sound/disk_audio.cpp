@@ -37,11 +37,13 @@ std::vector<float> disk_audio_test::captured() const {
     std::ifstream in(capture_, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
 }
 
-std::string shipped_sound(const std::string& name) { return std::string(QL_SOUNDS_SOURCE_DIR "/") + name; }
+std::string shipped_sound(const std::string& name) {
+    return std::string(QL_SOUNDS_SOURCE_DIR "/") + name;
+}
 
 std::vector<float> decode_ogg(const std::string& path) {
     OggVorbis_File file;
@@ -54,7 +56,8 @@ std::vector<float> decode_ogg(const std::string& path) {
         const long frames = ov_read_float(&file, &pcm, 4096, &link);
         if (frames <= 0) break;
         for (long f = 0; f < frames; ++f)
-            for (int c = 0; c < channels; ++c) samples.push_back(pcm[c][f]);
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(pcm[c][f]);
     }
     ov_clear(&file);
     return samples;
@@ -71,7 +74,8 @@ bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {
 
 long sound_start(const std::vector<float>& captured, const std::vector<float>& expected, float factor) {
     long first_expected = 0;
-    while (first_expected < static_cast<long>(expected.size()) && std::fabs(expected[first_expected]) <= audible)
+    while (first_expected < static_cast<long>(expected.size()) &&
+           std::fabs(expected[first_expected]) <= audible)
         ++first_expected;
     for (long i = 0; i < static_cast<long>(captured.size()); ++i)
         if (std::fabs(captured[i]) > audible * factor) return i - first_expected;
@@ -83,15 +87,17 @@ long sound_start(const std::vector<float>& captured, const std::vector<float>& e
     if (expected.empty()) return ::testing::AssertionFailure() << "nothing to compare with";
     if (factor == 0.0f) {
         for (size_t i = 0; i < captured.size(); ++i)
-            if (captured[i] != 0.0f) return ::testing::AssertionFailure() << "sample " << i << " is " << captured[i];
+            if (captured[i] != 0.0f)
+                return ::testing::AssertionFailure() << "sample " << i << " is " << captured[i];
         return ::testing::AssertionSuccess();
     }
     const long start = sound_start(captured, expected, factor);
-    if (start < 0) return ::testing::AssertionFailure() << "the capture of " << captured.size() << " samples is silent";
+    if (start < 0)
+        return ::testing::AssertionFailure() << "the capture of " << captured.size() << " samples is silent";
     if (start % 2 != 0) return ::testing::AssertionFailure() << "the sound starts in the middle of a frame";
     if (captured.size() < start + expected.size())
-        return ::testing::AssertionFailure() << "the sound is cut short: " << captured.size() - start << " of "
-                                             << expected.size() << " samples";
+        return ::testing::AssertionFailure() << "the sound is cut short: " << captured.size() - start
+                                             << " of " << expected.size() << " samples";
     for (size_t i = 0; i < captured.size(); ++i) {
         const bool inside = static_cast<long>(i) >= start && i < start + expected.size();
         const float want = inside ? expected[i - start] * factor : 0.0f;

@@ -12,7 +12,7 @@
 // plays into a file: the samples that would have reached the speakers, as 32-bit float stereo
 // at 44.1 kHz. The driver is told to hurry (2 ms per 23 ms buffer) so the tests stay short.
 class disk_audio_test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -12,7 +12,7 @@ namespace {
 // Each test opens the device itself and lets go of it at the end, so the next one starts with
 // no device and its own capture file.
 class SoundTest : public disk_audio_test {
-protected:
+  protected:
     void TearDown() override {
         EXPECT_TRUE(wait_for_sounds());
         close_audio_device();
@@ -40,7 +40,7 @@ protected:
 TEST_F(SoundTest, TheShippedSoundsSitBesideTheProgram) {
     for (const char* name : {"done.ogg", "err.ogg"}) {
         const std::vector<float> samples = decoded(name);
-        EXPECT_GT(samples.size(), 44100u / 4 * 2) << name; // at least a quarter of a second
+        EXPECT_GT(samples.size(), 44100u / 4 * 2) << name;     // at least a quarter of a second
         EXPECT_LT(samples.size(), 44100u * 3 / 2 * 2) << name; // and short: under 1.5 s
     }
 }
@@ -120,7 +120,7 @@ TEST_F(SoundTest, AMissingFileIsSilent) {
 // thread gets going first. Were the path shared, both would play the later file.
 TEST_F(SoundTest, EachThreadKeepsItsOwnPath) {
     const std::vector<std::pair<const char16_t*, const char16_t*>> orders{{u"done.ogg", u"missing.ogg"},
-                                                                         {u"missing.ogg", u"done.ogg"}};
+                                                                          {u"missing.ogg", u"done.ogg"}};
     for (const auto& [first, second] : orders) {
         ASSERT_TRUE(start_audio(enabled()));
         EXPECT_TRUE(play_sound(enabled(), first));

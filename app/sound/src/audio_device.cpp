@@ -52,7 +52,9 @@ void set_sound_volume(float percent) {
     state().volume_factor = clamped / 100.0f;
 }
 
-float sound_volume_factor() { return state().volume_factor.load(); }
+float sound_volume_factor() {
+    return state().volume_factor.load();
+}
 
 bool start_audio(const sound_options& options) {
     if (options.audio_disabled || !open_audio_device()) return false;

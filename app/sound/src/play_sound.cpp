@@ -24,7 +24,8 @@ int play_sound_file(const std::string& path) {
     if (!sound) return -2;
     sound->setVolume(sound_volume_factor());
     sound->play();
-    while (sound->isPlaying()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    while (sound->isPlaying())
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
     return 0;
 }
 
@@ -52,4 +53,6 @@ bool play_sound(const sound_options& options, std::u16string_view file_name) {
     return true;
 }
 
-int sounds_playing() { return playing_threads.load(); }
+int sounds_playing() {
+    return playing_threads.load();
+}

@@ -8,7 +8,7 @@ namespace adr {
 namespace {
 
 class MemorySource final : public SampleSource {
-public:
+  public:
     MemorySource(int channels, int rate, std::vector<float> samples)
         : channels_(channels), rate_(rate), samples_(std::move(samples)) {}
 
@@ -28,7 +28,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int channels_;
     int rate_;
     std::vector<float> samples_;

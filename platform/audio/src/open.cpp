@@ -34,7 +34,8 @@ std::FILE* open_regular_file(const char* filename) {
 
 bool starts_like_ogg(std::FILE* file) {
     char magic[4] = {};
-    const bool ogg = std::fread(magic, 1, sizeof magic, file) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
+    const bool ogg =
+        std::fread(magic, 1, sizeof magic, file) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
     return std::fseek(file, 0, SEEK_SET) == 0 && ogg;
 }
 

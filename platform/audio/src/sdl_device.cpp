@@ -49,23 +49,29 @@ void SdlDevice::start_mixing(SdlStream& stream) {
     if (std::find(playing_.begin(), playing_.end(), &stream) == playing_.end()) playing_.push_back(&stream);
 }
 
-void SdlDevice::stop_mixing(SdlStream& stream) { std::erase(playing_, &stream); }
+void SdlDevice::stop_mixing(SdlStream& stream) {
+    std::erase(playing_, &stream);
+}
 
 void SDLCALL SdlDevice::fill(void* device, Uint8* buffer, int bytes) {
     std::memset(buffer, 0, static_cast<size_t>(bytes));
-    static_cast<SdlDevice*>(device)->mix(reinterpret_cast<float*>(buffer), bytes / static_cast<int>(sizeof(float)));
+    static_cast<SdlDevice*>(device)->mix(reinterpret_cast<float*>(buffer),
+                                         bytes / static_cast<int>(sizeof(float)));
 }
 
 void SdlDevice::mix(float* out, int samples) {
     {
         std::lock_guard lock(mixer_lock_);
         for (size_t i = 0; i < playing_.size();) {
-            if (playing_[i]->mix_into(out, samples)) ++i;
-            else playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (playing_[i]->mix_into(out, samples))
+                ++i;
+            else
+                playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     // Overlapping sounds add up; keep the sum inside full scale.
-    for (int i = 0; i < samples; ++i) out[i] = std::isnan(out[i]) ? 0.0f : std::clamp(out[i], -1.0f, 1.0f);
+    for (int i = 0; i < samples; ++i)
+        out[i] = std::isnan(out[i]) ? 0.0f : std::clamp(out[i], -1.0f, 1.0f);
 }
 
 } // namespace adr

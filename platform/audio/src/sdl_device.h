@@ -15,7 +15,7 @@ class SdlStream;
 // The default SDL output device in the layer's format (float stereo at device_rate). Its
 // callback mixes every playing stream into each buffer the device asks for.
 class SdlDevice final : public AudioDevice {
-public:
+  public:
     // Null when SDL has no audio driver or no device could be opened.
     static SdlDevice* open();
     ~SdlDevice() override;
@@ -29,7 +29,7 @@ public:
     void start_mixing(SdlStream& stream);
     void stop_mixing(SdlStream& stream);
 
-private:
+  private:
     SdlDevice() = default;
     static void SDLCALL fill(void* device, Uint8* buffer, int bytes);
     void mix(float* out, int samples);

@@ -45,13 +45,31 @@ void SdlStream::reset() {
     rewind();
 }
 
-void SdlStream::setVolume(float volume) { volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+void SdlStream::setVolume(float volume) {
+    volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
 
 void SdlStream::rewind() {
     source_->reset();
     SDL_AudioStreamClear(converter_);
     source_done_ = false;
     finished_ = false;
+}
+
+void SdlStream::finish_conversion() {
+    // SDL's resampler keeps the last frames it was given back, flush or not, until more follow:
+    // silence behind the sound brings them out. An eighth of a second (at least 1,024 frames)
+    // covers what it keeps at any rate; the silence only lengthens the sound's quiet end.
+    if (source_->sampleRate() != device_rate) {
+        std::fill(source_frames_.begin(), source_frames_.end(), 0.0f);
+        const int channels = source_->channelCount();
+        for (int left = std::max(source_->sampleRate() / 8, 1024); left > 0; left -= chunk_frames) {
+            const int frames = std::min(left, chunk_frames);
+            SDL_AudioStreamPut(converter_, source_frames_.data(),
+                               frames * channels * static_cast<int>(sizeof(float)));
+        }
+    }
+    SDL_AudioStreamFlush(converter_); // hand out what the converter still holds
 }
 
 bool SdlStream::mix_into(float* out, int samples) {
@@ -61,14 +79,15 @@ bool SdlStream::mix_into(float* out, int samples) {
         const int bytes = frames * source_->channelCount() * static_cast<int>(sizeof(float));
         if (frames <= 0 || SDL_AudioStreamPut(converter_, source_frames_.data(), bytes) != 0) {
             source_done_ = true;
-            SDL_AudioStreamFlush(converter_); // hand out what the converter still holds
+            finish_conversion();
         }
     }
     if (converted_.size() < static_cast<size_t>(samples)) converted_.resize(static_cast<size_t>(samples));
     const int got = std::max(SDL_AudioStreamGet(converter_, converted_.data(), wanted_bytes), 0);
     const float volume = volume_.load();
     const int got_samples = got / static_cast<int>(sizeof(float));
-    for (int i = 0; i < got_samples; ++i) out[i] += converted_[i] * volume;
+    for (int i = 0; i < got_samples; ++i)
+        out[i] += converted_[i] * volume;
 
     if (source_done_ && SDL_AudioStreamAvailable(converter_) == 0) {
         finished_ = true;

@@ -14,7 +14,7 @@ namespace adr {
 // they are needed, converted to the device's format by an SDL audio stream, scaled by the
 // volume and added into the device's buffer.
 class SdlStream final : public OutputStream {
-public:
+  public:
     // Null when SDL cannot convert the source's format to the device's.
     static SdlStream* open(SdlDevice& device, SampleSource& source);
     ~SdlStream() override;
@@ -31,9 +31,10 @@ public:
     // plays and the device drops it.
     bool mix_into(float* out, int samples);
 
-private:
+  private:
     SdlStream(SdlDevice& device, SampleSource& source, SDL_AudioStream* converter);
-    void rewind(); // mixer lock held
+    void rewind();            // mixer lock held
+    void finish_conversion(); // mixer lock held, after the source's last frame
 
     RefPtr<SdlDevice> device_; // first in, last out: the device outlives the stream's last call
     RefPtr<SampleSource> source_;

@@ -17,11 +17,15 @@ size_t read_file(void* buffer, size_t size, size_t count, void* file) {
 int seek_file(void* file, ogg_int64_t offset, int whence) {
     return fseeko(static_cast<std::FILE*>(file), static_cast<off_t>(offset), whence);
 }
-int close_file(void* file) { return std::fclose(static_cast<std::FILE*>(file)); }
-long tell_file(void* file) { return static_cast<long>(ftello(static_cast<std::FILE*>(file))); }
+int close_file(void* file) {
+    return std::fclose(static_cast<std::FILE*>(file));
+}
+long tell_file(void* file) {
+    return static_cast<long>(ftello(static_cast<std::FILE*>(file)));
+}
 
 class VorbisSource final : public SampleSource {
-public:
+  public:
     ~VorbisSource() override {
         if (open_) ov_clear(&file_); // closes the file
     }
@@ -56,7 +60,8 @@ public:
                 break;
             }
             for (long f = 0; f < frames; ++f)
-                for (int c = 0; c < channels_; ++c) buffer[(done + f) * channels_ + c] = pcm[c][f];
+                for (int c = 0; c < channels_; ++c)
+                    buffer[(done + f) * channels_ + c] = pcm[c][f];
             done += static_cast<int>(frames);
         }
         return done;
@@ -68,7 +73,7 @@ public:
         return true;
     }
 
-private:
+  private:
     // A chained file may change format from one link to the next; we play only the links that
     // keep the first one's format.
     bool same_format(int link) {

@@ -16,7 +16,7 @@
 namespace adr {
 
 class RefCounted {
-public:
+  public:
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
 
@@ -25,17 +25,16 @@ public:
         if (count_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
 
-protected:
+  protected:
     RefCounted() = default;
     virtual ~RefCounted() = default;
 
-private:
+  private:
     std::atomic<int> count_{0};
 };
 
-template <typename T>
-class RefPtr {
-public:
+template <typename T> class RefPtr {
+  public:
     RefPtr() = default;
     RefPtr(T* object) : object_(object) { // NOLINT: taking a fresh object is the point
         if (object_) object_->ref();
@@ -55,7 +54,7 @@ public:
     T& operator*() const { return *object_; }
     explicit operator bool() const { return object_ != nullptr; }
 
-private:
+  private:
     T* object_ = nullptr;
 };
 
@@ -71,7 +70,7 @@ enum class FileFormat {
 
 // Decoded audio: interleaved 32-bit float samples in [-1, 1].
 class SampleSource : public RefCounted {
-public:
+  public:
     virtual int channelCount() const = 0;
     virtual int sampleRate() const = 0;
     // Reads up to frame_count frames (channelCount() samples each) into buffer; the number of
@@ -83,7 +82,7 @@ public:
 
 // A sound on a device.
 class OutputStream : public RefCounted {
-public:
+  public:
     // Starts or resumes playing; a sound that has played to its end starts again.
     virtual void play() = 0;
     // Pauses; play() resumes where it stopped.
@@ -98,7 +97,7 @@ public:
 };
 
 class AudioDevice : public RefCounted {
-public:
+  public:
     // The audio driver the device plays through (such as "pulseaudio", "alsa" or "disk").
     virtual const char* getName() = 0;
 };
