@@ -33,13 +33,15 @@ int play_sound_file(const std::string& path) {
 
 std::u16string sounds_folder() {
     std::u16string folder;
-    get_module_path(nullptr, folder, true);
+    if (!get_module_path(nullptr, folder, true) || folder.empty()) return {};
     return folder + u"ogg/";
 }
 
 bool play_sound(const sound_options& options, std::u16string_view file_name) {
     if (!options.sounds_enabled) return false;
-    std::string path = wstr_to_mbstr2(sounds_folder() + std::u16string(file_name));
+    const std::u16string folder = sounds_folder();
+    if (folder.empty()) return false; // never a path relative to wherever we were started
+    std::string path = wstr_to_mbstr2(folder + std::u16string(file_name));
     ++playing_threads;
     try {
         std::thread([path = std::move(path)] {

@@ -38,7 +38,7 @@ float sound_volume_factor();
 bool play_sound(const sound_options& options, std::u16string_view file_name);
 // Playing threads that have not ended yet.
 int sounds_playing();
-// The program folder's "ogg/".
+// The program folder's "ogg/"; empty when the program folder cannot be told.
 std::u16string sounds_folder();
 
 // The sound for the end of a job: "err.ogg" when it had errors, else "done.ogg".
