@@ -1,0 +1,207 @@
+#include <QLocalSocket>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "gui_test_support.h"
+#include "quenderlock/command_line.h"
+#include "quenderlock/instance_channel.h"
+#include "quenderlock/private_messages.h"
+#include "quenderlock/program_paths.h"
+#include "quenderlock/skin_files.h"
+#include "varn32/drop_items.h"
+#include "varn32/files.h"
+#include "varn32instance/instance.h"
+
+namespace {
+
+// Points the user's runtime folder at a private temporary folder for one test.
+class private_runtime {
+public:
+    private_runtime() : saved_(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        ::chmod(dir_.path().toLocal8Bit().constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
+    }
+    ~private_runtime() { qputenv("XDG_RUNTIME_DIR", saved_); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray saved_;
+};
+
+// A window that keeps what the hand-over delivers.
+class receiving_window : public QWidget {
+public:
+    std::vector<int> messages;
+    std::vector<string_list> drops;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == drop_files_event::type_id) {
+            string_list items;
+            parse_drop_items(std::move(static_cast<drop_files_event*>(e)->block()), items);
+            drops.push_back(items);
+            messages.push_back(drop_files_event::message_number);
+            return true;
+        }
+        if (int(e->type()) == WM_APP_ACTIVATE) {
+            messages.push_back(WM_APP_ACTIVATE);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+QStringList texts(const string_list& list)
+{
+    return to_qstringlist(list);
+}
+
+} // namespace
+
+TEST(SingleInstance, OnlyTheFirstClaimHoldsTheName)
+{
+    private_runtime runtime;
+    std::uint32_t first = 0, second = 0, third = 0;
+    EXPECT_NE(setup_new_instance(u"_quenderlock_", &first, 0, 0), 0u);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(setup_new_instance(u"_quenderlock_", &second, 0, 0), 0u);
+    EXPECT_EQ(second, 0u);
+    // Another name is free.
+    std::uint32_t other = 0;
+    EXPECT_NE(setup_new_instance(u"_other_", &other, 0, 0), 0u);
+    release_instance(&other);
+
+    release_instance(&first);
+    EXPECT_EQ(first, 0u);
+    release_instance(&first);   // twice is harmless
+    EXPECT_NE(setup_new_instance(u"_quenderlock_", &third, 0, 0), 0u);
+    release_instance(&third);
+}
+
+TEST(SingleInstance, RuntimeFolderMustBePrivate)
+{
+    private_runtime runtime;
+    EXPECT_EQ(QString::fromStdString(user_runtime_folder()), runtime.path());
+    EXPECT_EQ(QString::fromStdString(instance_path(u"_quenderlock_")), runtime.path() + "/_quenderlock_");
+    EXPECT_EQ(instance_path(u"a/b"), std::string());
+    // A folder others may enter is not used for the lock and the socket.
+    ::chmod(runtime.path().toLocal8Bit().constData(), 0755);
+    EXPECT_NE(QString::fromStdString(user_runtime_folder()), runtime.path());
+    ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
+}
+
+TEST(SingleInstance, HandOverDeliversActivateAndDrops)
+{
+    private_runtime runtime;
+    receiving_window window;
+    EXPECT_FALSE(post_to_running_instance(WM_APP_ACTIVATE, nullptr));   // nobody listens yet
+
+    instance_server server(&window);
+    ASSERT_TRUE(server.listen());
+    EXPECT_EQ(server.path(), instance_socket_path());
+    EXPECT_TRUE(post_to_running_instance(WM_APP_ACTIVATE, nullptr));
+    const string_list items = {make_string(u"/tmp/a b.txt"), make_string(u"/tmp/\u00e9t\u00e9/c.drp")};
+    const drop_block block = build_drop_block(items);
+    EXPECT_TRUE(post_to_running_instance(drop_files_event::message_number, &block));
+    ASSERT_TRUE(wait_until([&] { return window.messages.size() == 2; }, 5000));
+    EXPECT_EQ(window.messages[0], WM_APP_ACTIVATE);
+    EXPECT_EQ(window.messages[1], drop_files_event::message_number);
+    EXPECT_EQ(texts(window.drops.at(0)), texts(items));
+}
+
+TEST(SingleInstance, UnknownAndOversizedFramesAreDropped)
+{
+    private_runtime runtime;
+    receiving_window window;
+    instance_server server(&window);
+    ASSERT_TRUE(server.listen());
+
+    QLocalSocket socket;
+    socket.connectToServer(instance_socket_path());
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    socket.write(instance_frame(4711, nullptr));   // no such message
+    QByteArray huge = instance_frame(drop_files_event::message_number, nullptr);
+    huge[4] = char(0xFF);
+    huge[7] = char(0x7F);   // a length far beyond the limit
+    socket.write(huge);
+    socket.waitForBytesWritten(3000);
+    ASSERT_TRUE(wait_until([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(window.messages.empty());
+
+    // The server still serves the next one.
+    EXPECT_TRUE(post_to_running_instance(WM_APP_ACTIVATE, nullptr));
+    ASSERT_TRUE(wait_until([&] { return window.messages.size() == 1; }, 5000));
+}
+
+TEST(CommandLine, PathsUntilMinimized)
+{
+    struct row {
+        std::vector<std::string> arguments;
+        QStringList items;
+        bool minimized;
+    };
+    const std::vector<row> table = {
+        {{}, {}, false},
+        {{"a.txt", "/minimized", "b.txt"}, {"/work/a.txt"}, true},
+        {{"/MINIMIZED", "a.txt"}, {}, true},
+        {{"/data/x.drp", "sub/y.txt"}, {"/data/x.drp", "/work/sub/y.txt"}, false},
+        {{"/Minimized/"}, {"/Minimized/"}, false},   // a path, not the switch
+    };
+    for (const row& r : table) {
+        const command_line line = read_command_line(r.arguments, u"/work");
+        EXPECT_EQ(to_qstringlist(line.items), r.items);
+        EXPECT_EQ(line.start_minimized, r.minimized);
+    }
+}
+
+TEST(ProgramPaths, BesideTheProgramAndInTheUsersFolder)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    program_paths paths;
+    ASSERT_EQ(build_program_paths(u"/opt/ql/bin/quenderlock", paths), paths_result::ok);
+    qputenv("XDG_CONFIG_HOME", saved);
+    EXPECT_EQ(paths.program_folder, u"/opt/ql/bin/");
+    EXPECT_EQ(paths.sfx_stub, u"/opt/ql/bin/win32.sfx");
+    EXPECT_EQ(paths.skins_folder, u"/opt/ql/bin/skins/");
+    EXPECT_EQ(paths.sounds_folder, u"/opt/ql/bin/ogg/");
+    EXPECT_EQ(paths.data_folder, to_u16(config.path() + "/"));
+    EXPECT_EQ(paths.settings_file, to_u16(config.path() + "/Quenderlock/Quenderlock.ini"));
+    EXPECT_EQ(paths.bookmarks_file, to_u16(config.path() + "/Quenderlock/bookmarks.ini"));
+    EXPECT_EQ(build_program_paths(u"quenderlock", paths), paths_result::no_program_folder);
+}
+
+TEST(SkinFiles, EveryPathWithIniIsASkin)
+{
+    program_state state;
+    state.file("skins/blue/blue.ini", 1);
+    state.file("skins/blue/blue.bmp", 1);
+    state.file("skins/red/red.ini", 1);
+    state.file("skins/notes.ini.txt", 1);
+    state.file("skins/UPPER.INI", 1);   // the test is exact: not a skin
+    const std::u16string folder = to_u16(state.folder() + "/skins/");
+    const skin_file_list skins = scan_skin_files(folder);
+
+    // The listing's order decides the numbers.
+    string_list listed;
+    ASSERT_TRUE(get_dir_tree(folder, listed, true));
+    QStringList expected;
+    for (const string_ptr& p : listed)
+        if (p->find(u".ini") != std::u16string::npos)
+            expected << to_qstring(*p);
+    ASSERT_EQ(skins.size(), 3u);
+    QStringList names;
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+        EXPECT_EQ(to_qstring(skins[i]->path), expected.at(qsizetype(i)));
+        EXPECT_EQ(skins[i]->index, int(i));
+        names << to_qstring(skins[i]->name);
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"blue", "notes.txt", "red"}));
+    EXPECT_TRUE(scan_skin_files(u"/no/such/folder/").empty());
+}

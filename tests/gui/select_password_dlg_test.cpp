@@ -1,0 +1,511 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <map>
+#include <gtest/gtest.h>
+
+#include "gui_test_support.h"
+#include "quenderlock/select_password_dlg.h"
+#include "varn32/md5.h"
+#include "varn32ctrl/command.h"
+#include "varn32ctrl/drive_source.h"
+#include "varn32ctrl/progress_ctrl_vn.h"
+#include "varn32ctrl/random_password_creator_dlg_vn.h"
+#include "varn32ctrl/select_drive_dlg_vn.h"
+#include "varn32ctrl/static_balloon_vn.h"
+#include "varn32ctrl/static_color_vn.h"
+#include "varn32ctrl/tree_combobox_folder_vn.h"
+#include "varn32qt/resources.h"
+
+using Dlg = CSelectPasswordDlg;
+
+namespace {
+
+class SelectPassword : public ::testing::Test {
+protected:
+    program_state state;
+    globals_singleton& g = state.g();
+
+    void TearDown() override { close_balloons(); }
+
+    // Opens the dialog as the main window does, without a modal loop.
+    std::unique_ptr<Dlg> open()
+    {
+        auto dialog = std::make_unique<Dlg>();
+        dialog->show();
+        return dialog;
+    }
+    static QLineEdit* edit(Dlg& d, int id) { return d.control<QLineEdit>(id); }
+    static void type(Dlg& d, int id, const QString& text) { edit(d, id)->setText(text); }
+    // Presses OK; true when the dialog closed with OK.
+    static bool press_ok(Dlg& d)
+    {
+        accept_dialog(&d);
+        return !d.isVisible() && d.result() == CDialogVN::IDOK;
+    }
+    static CBalloonHelpVN* only_balloon()
+    {
+        const auto balloons = open_balloons();
+        return balloons.size() == 1 ? balloons.front() : nullptr;
+    }
+};
+
+class two_volumes : public drive_source {
+public:
+    QStringList roots() const override { return {QStringLiteral("/"), QStringLiteral("/home")}; }
+    std::optional<volume_facts> query(const QString& root) const override
+    {
+        volume_facts f;
+        f.label = root;
+        f.serial = root == QLatin1String("/") ? 0x5E2A19C4u : 0x00B1D7F0u;
+        return f;
+    }
+};
+
+// Chooses the command's item in the menu that opens next.
+void choose_when_open(int command, std::function<void(QMenu*)> inspect = {})
+{
+    QTimer::singleShot(0, [command, inspect] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        if (inspect)
+            inspect(menu);
+        if (QAction* item = find_menu_command(menu, command))
+            item->trigger();
+        menu->close();
+    });
+}
+
+} // namespace
+
+TEST_F(SelectPassword, OnlyEncryptedFilesOpenInDecryptMode)
+{
+    state.drop({state.file("x.drp", 100), state.file("y.DRP", 100)});
+    auto d = open();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Quenderlock - Select Password -- Mode: Decrypt"));
+    for (int id : {int(Dlg::IDC_HINT), int(Dlg::IDC_ALGORITHM), int(Dlg::IDC_RETYPE)})
+        EXPECT_FALSE(d->control(id)->isEnabled()) << id;
+    EXPECT_TRUE(d->control(Dlg::IDOK)->isEnabled());
+
+    // Every keystroke is mirrored; OK needs only the password.
+    edit(*d, Dlg::IDC_PASSWORD)->setFocus();
+    QTest::keyClicks(edit(*d, Dlg::IDC_PASSWORD), QStringLiteral("Secret"));
+    EXPECT_EQ(edit(*d, Dlg::IDC_RETYPE)->text(), QStringLiteral("Secret"));
+    EXPECT_TRUE(press_ok(*d));
+    EXPECT_EQ(state.password(), QStringLiteral("Secret"));
+}
+
+TEST_F(SelectPassword, ModeAndFileListFollowTheDropFilterAndRecursion)
+{
+    const QString top = state.make_folder("docs");
+    state.file("docs/a.txt", 10);
+    state.file("docs/b.DRP", 20);
+    state.file("docs/sub/c.txt", 30);
+    state.file("x.drp/notes.txt", 40);   // counts as encrypted: ".drp" is in its path
+    state.drop({top, state.folder() + "/x.drp"});
+    auto d = open();
+    auto* totals = d->control<CStaticColorVN>(Dlg::IDC_TOTALS);
+    auto* filter = d->control<QComboBox>(Dlg::IDC_FILTER);
+    auto* recurse = d->control<QCheckBox>(Dlg::IDC_RECURSE);
+
+    EXPECT_EQ(totals->text(), QStringLiteral("4   (100 Bytes)"));
+    EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("Mode: Encrypt")));
+    EXPECT_TRUE(recurse->isEnabled());
+
+    recurse->click();   // off: only what lies directly in the dropped folders
+    EXPECT_FALSE(g.options.recurse);
+    EXPECT_EQ(totals->text(), QStringLiteral("3   (70 Bytes)"));
+
+    filter->setCurrentIndex(1);   // encrypted only
+    EXPECT_EQ(g.options.filter, 1);
+    EXPECT_EQ(totals->text(), QStringLiteral("2   (60 Bytes)"));
+    EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("Mode: Decrypt")));
+    EXPECT_FALSE(d->control(Dlg::IDC_RETYPE)->isEnabled());
+
+    filter->setCurrentIndex(2);   // non-encrypted only
+    EXPECT_EQ(totals->text(), QStringLiteral("1   (10 Bytes)"));
+    EXPECT_EQ(g.total_size_text, u"10 Bytes");
+}
+
+TEST_F(SelectPassword, NonEncryptedFilterOnEncryptedFilesEmptiesTheList)
+{
+    state.drop({state.file("only.drp", 64)});
+    auto d = open();
+    ASSERT_TRUE(d->control(Dlg::IDOK)->isEnabled());
+    d->control<QComboBox>(Dlg::IDC_FILTER)->setCurrentIndex(2);
+    EXPECT_TRUE(g.job_file_list.empty());
+    EXPECT_FALSE(d->control(Dlg::IDOK)->isEnabled());
+    EXPECT_EQ(d->control<CStaticColorVN>(Dlg::IDC_TOTALS)->text(), QStringLiteral("0   (0 Bytes)"));
+}
+
+TEST_F(SelectPassword, EmptyFilesDisableTheDialogAndShowTheTotalsInDarkRed)
+{
+    state.drop({state.file("empty1.txt", 0), state.file("empty2.txt", 0)});
+    auto d = open();
+    for (int id : {int(Dlg::IDOK), int(Dlg::IDC_PASSWORD), int(Dlg::IDC_OPTIONS), int(Dlg::IDC_EXPAND),
+                   int(Dlg::IDC_RETYPE), int(Dlg::IDC_HINT), int(Dlg::IDC_ALGORITHM), int(Dlg::IDC_RECURSE)})
+        EXPECT_FALSE(d->control(id)->isEnabled()) << id;
+    EXPECT_EQ(d->control<CStaticColorVN>(Dlg::IDC_TOTALS)->text_color(), QColor(153, 0, 0));
+    EXPECT_EQ(d->control<CStaticColorVN>(Dlg::IDC_TOTALS_LABEL)->text_color(), QColor(153, 0, 0));
+    EXPECT_EQ(d->control<CStaticColorVN>(Dlg::IDC_TOTALS)->text(), QStringLiteral("2   (0 Bytes)"));
+
+    // The password-source button opens nothing while OK is disabled.
+    bool menu_opened = false;
+    QTimer::singleShot(0, [&menu_opened] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menu_opened = true;
+            popup->close();
+        }
+    });
+    d->control<QPushButton>(Dlg::IDC_PASSWORD_SOURCE)->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu_opened);
+
+    // OK reached another way (Enter on a disabled button does nothing) still finds no files.
+    state.drop({});
+    g.job_file_list.clear();
+    message_box_log boxes;
+    accept_dialog(d.get());
+    EXPECT_TRUE(boxes.saw(load_string(2002)));
+    EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(SelectPassword, NonEmptyTotalsUseTheWindowTextColour)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    EXPECT_EQ(d->control<CStaticColorVN>(Dlg::IDC_TOTALS)->text_color(), d->palette().color(QPalette::WindowText));
+}
+
+TEST_F(SelectPassword, MismatchedPasswordsAreRefusedAndCleared)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    type(*d, Dlg::IDC_PASSWORD, QStringLiteral("Password"));
+    type(*d, Dlg::IDC_RETYPE, QStringLiteral("password"));
+    EXPECT_FALSE(press_ok(*d));
+    EXPECT_TRUE(d->isVisible());
+    CBalloonHelpVN* balloon = only_balloon();
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->content(), load_string(4001));
+    EXPECT_EQ(balloon->title(), QStringLiteral("Please try again"));
+    const QWidget* retype = d->control(Dlg::IDC_RETYPE);
+    EXPECT_EQ(balloon->anchor(), retype->mapToGlobal(retype->rect().center()));
+    EXPECT_TRUE(edit(*d, Dlg::IDC_PASSWORD)->text().isEmpty());
+    EXPECT_TRUE(edit(*d, Dlg::IDC_RETYPE)->text().isEmpty());
+    EXPECT_EQ(state.password(), QString());
+}
+
+TEST_F(SelectPassword, EmptyPasswordIsRefused)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    EXPECT_FALSE(press_ok(*d));
+    CBalloonHelpVN* balloon = only_balloon();
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->content(), load_string(4000));
+    EXPECT_EQ(balloon->title(), QStringLiteral("Select password"));
+}
+
+TEST_F(SelectPassword, LongPasswordFillsTheMeterAndIsTakenUnchanged)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    const QString forty = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCD");
+    auto* meter = d->control<CProgressCtrlVN>(Dlg::IDC_STRENGTH);
+    type(*d, Dlg::IDC_PASSWORD, QStringLiteral("abcd"));
+    EXPECT_EQ(meter->display_text(), QStringLiteral("Bits:  32"));
+    type(*d, Dlg::IDC_PASSWORD, forty);
+    EXPECT_EQ(meter->GetPos(), 32);
+    EXPECT_EQ(meter->display_text(), QStringLiteral("Bits:  256"));
+    EXPECT_EQ(meter->filled_width(), meter->bar_rect().width());
+    type(*d, Dlg::IDC_RETYPE, forty);
+    d->control<QComboBox>(Dlg::IDC_ALGORITHM)->setCurrentIndex(3);
+    type(*d, Dlg::IDC_HINT, QStringLiteral("the usual"));
+    EXPECT_TRUE(press_ok(*d));
+    EXPECT_EQ(state.password(), forty);
+    EXPECT_EQ(g.options.password_hint, u"the usual");
+    EXPECT_EQ(g.job.algorithm_number, 3);
+    EXPECT_TRUE(g.options.output_folder.empty());
+}
+
+TEST_F(SelectPassword, OpensWithTheCurrentPasswordAndAlgorithm)
+{
+    state.drop({state.file("a.txt", 5)});
+    state.set_password(QStringLiteral("kept"));
+    g.options.algorithm = 2;
+    g.options.filter = 1;
+    auto d = open();
+    EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->text(), QStringLiteral("kept"));
+    EXPECT_EQ(edit(*d, Dlg::IDC_RETYPE)->text(), QStringLiteral("kept"));
+    EXPECT_EQ(d->control<CProgressCtrlVN>(Dlg::IDC_STRENGTH)->GetPos(), 4);
+    EXPECT_EQ(d->control<QComboBox>(Dlg::IDC_ALGORITHM)->currentText(), QStringLiteral("CAST-256"));
+    EXPECT_EQ(d->control<QComboBox>(Dlg::IDC_FILTER)->currentIndex(), 0);
+    EXPECT_EQ(g.options.filter, 0);
+    EXPECT_TRUE(press_ok(*d));
+    EXPECT_EQ(g.job.algorithm_number, 2);
+}
+
+TEST_F(SelectPassword, AnEarlierOutputFolderReopensExpanded)
+{
+    state.drop({state.file("a.txt", 5)});
+    const QString out = state.make_folder("out");
+    g.options.output_folder = to_u16(out);
+    auto d = open();
+    EXPECT_TRUE(d->IsExpanded());
+    EXPECT_EQ(d->control<QPushButton>(Dlg::IDC_EXPAND)->text(), QStringLiteral("Hi&de"));
+    EXPECT_TRUE(d->control<QRadioButton>(Dlg::IDC_OUTPUT_OTHER)->isChecked());
+    EXPECT_TRUE(d->control(Dlg::IDC_OUTPUT_FOLDER)->isEnabled());
+    EXPECT_TRUE(d->control(Dlg::IDC_OUTPUT_SELECT)->isEnabled());
+    EXPECT_EQ(d->control<CTreeComboboxFolderVN>(Dlg::IDC_OUTPUT_FOLDER)->get_selected_path(), out);
+
+    // "Same as Input Folder" disables the picker and empties the output folder on OK.
+    d->control<QRadioButton>(Dlg::IDC_OUTPUT_SAME)->click();
+    EXPECT_FALSE(d->control(Dlg::IDC_OUTPUT_FOLDER)->isEnabled());
+    EXPECT_FALSE(d->control(Dlg::IDC_OUTPUT_SELECT)->isEnabled());
+    type(*d, Dlg::IDC_PASSWORD, QStringLiteral("pw"));
+    type(*d, Dlg::IDC_RETYPE, QStringLiteral("pw"));
+    EXPECT_TRUE(press_ok(*d));
+    EXPECT_TRUE(g.options.output_folder.empty());
+}
+
+TEST_F(SelectPassword, OtherOutputFolderIsTakenOrAskedFor)
+{
+    state.drop({state.file("a.txt", 5)});
+    const QString chosen = state.make_folder("chosen");
+    auto d = open();
+    EXPECT_FALSE(d->IsExpanded());
+    d->control<QPushButton>(Dlg::IDC_EXPAND)->click();
+    ASSERT_TRUE(d->IsExpanded());
+    EXPECT_FALSE(d->control(Dlg::IDC_OUTPUT_SELECT)->isEnabled());   // choice 0 still
+    d->control<QRadioButton>(Dlg::IDC_OUTPUT_OTHER)->click();
+    EXPECT_TRUE(d->control(Dlg::IDC_OUTPUT_SELECT)->isEnabled());
+
+    varn32qt_testing::dialog_request asked;
+    varn32qt_testing::set_dialog_answerer([&](const varn32qt_testing::dialog_request& r, QStringList& out) {
+        asked = r;
+        out << chosen;
+        return true;
+    });
+    d->control<QPushButton>(Dlg::IDC_OUTPUT_SELECT)->click();
+    EXPECT_EQ(asked.kind, varn32qt_testing::dialog_kind::folder);
+    EXPECT_EQ(asked.title, QStringLiteral("Select output directory."));
+    auto* picker = d->control<CTreeComboboxFolderVN>(Dlg::IDC_OUTPUT_FOLDER);
+    EXPECT_EQ(picker->get_selected_path(), chosen);
+
+    type(*d, Dlg::IDC_PASSWORD, QStringLiteral("pw"));
+    type(*d, Dlg::IDC_RETYPE, QStringLiteral("pw"));
+    // No folder selected in the picker: a balloon at "Select..." and the dialog stays.
+    picker->tree()->free_memory();
+    EXPECT_FALSE(press_ok(*d));
+    CBalloonHelpVN* balloon = only_balloon();
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->content(), load_string(4008));
+    EXPECT_EQ(balloon->title(), QStringLiteral("Select Output Directory"));
+    close_balloons();
+
+    picker->add_path(chosen);
+    EXPECT_TRUE(press_ok(*d));
+    EXPECT_EQ(g.options.output_folder, to_u16(chosen));
+}
+
+TEST_F(SelectPassword, ExpandingShowsTheOutputPartAndCollapsingHidesIt)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    const QWidget* frame = d->control(Dlg::IDC_FRAME);
+    const QSize collapsed = d->size();
+    EXPECT_EQ(collapsed, QSize(frame->geometry().right() + 1, frame->geometry().bottom() + 1));
+    EXPECT_EQ(d->control<QPushButton>(Dlg::IDC_EXPAND)->text(), QStringLiteral("O&utput"));
+    EXPECT_FALSE(d->control(Dlg::IDC_OUTPUT_SAME)->isEnabled());
+
+    ASSERT_TRUE(d->Expand(true));
+    EXPECT_EQ(d->size(), d->full_size());
+    EXPECT_GT(d->size().height(), collapsed.height());
+    const QWidget* select = d->control(Dlg::IDC_OUTPUT_SELECT);
+    EXPECT_LE(select->geometry().bottom(), d->height());
+    EXPECT_TRUE(d->control(Dlg::IDC_OUTPUT_SAME)->isEnabled());
+
+    ASSERT_TRUE(d->Expand(false));
+    EXPECT_EQ(d->size(), collapsed);
+}
+
+TEST_F(SelectPassword, OptionsMenuShowsAndInvertsTheSettings)
+{
+    state.drop({state.file("a.txt", 5)});
+    g.options.erase_originals = true;
+    g.options.overwrite_existing = false;
+    auto d = open();
+    std::map<int, bool> checked;
+    choose_when_open(Dlg::ID_ERASE_ORIGINALS, [&checked](QMenu* menu) {
+        for (QAction* item : menu->actions())
+            if (item->isCheckable())
+                checked[item->data().toInt()] = item->isChecked();
+    });
+    d->control<QPushButton>(Dlg::IDC_OPTIONS)->click();
+    EXPECT_EQ(checked.size(), 7u);
+    EXPECT_TRUE(checked[Dlg::ID_ERASE_ORIGINALS]);
+    EXPECT_FALSE(checked[Dlg::ID_OVERWRITE_EXISTING]);
+    EXPECT_TRUE(checked[Dlg::ID_OBFUSCATE_NAMES]);
+    EXPECT_FALSE(g.options.erase_originals);
+
+    struct toggle {
+        int command;
+        bool _program_options::*setting;
+    };
+    const toggle toggles[] = {
+        {Dlg::ID_OBFUSCATE_NAMES, &_program_options::obfuscate_names},
+        {Dlg::ID_ERASE_ORIGINALS, &_program_options::erase_originals},
+        {Dlg::ID_OVERWRITE_EXISTING, &_program_options::overwrite_existing},
+        {Dlg::ID_CLEAR_PASSWORD_WHEN_DONE, &_program_options::clear_password},
+        {Dlg::ID_USE_SCOURMILL, &_program_options::use_scourmill},
+        {Dlg::ID_AUTO_MINIMIZE, &_program_options::auto_minimize_systray},
+        {Dlg::ID_AUTO_RESTORE, &_program_options::auto_restore_systray},
+    };
+    for (const toggle& t : toggles) {
+        const bool before = g.options.*t.setting;
+        EXPECT_TRUE(send_command(d.get(), t.command));
+        EXPECT_EQ(g.options.*t.setting, !before) << t.command;
+    }
+}
+
+TEST_F(SelectPassword, BalloonLabelsCarryTheirTexts)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    auto* password_label = d->control<CStaticBalloonVN>(Dlg::IDC_PASSWORD_LABEL);
+    EXPECT_EQ(password_label->balloon_title(), QStringLiteral("Password"));
+    EXPECT_TRUE(password_label->balloon_text().startsWith(QStringLiteral("A password is needed")));
+    EXPECT_EQ(d->control<CStaticBalloonVN>(Dlg::IDC_HINT_LABEL)->balloon_title(),
+              QStringLiteral("Password Hint (optional)"));
+    EXPECT_EQ(edit(*d, Dlg::IDC_HINT)->maxLength(), Dlg::hint_max_length);
+}
+
+// --- The password sources -------------------------------------------------------------------
+
+TEST_F(SelectPassword, SourceMenuDeliversItsCommands)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    type(*d, Dlg::IDC_PASSWORD, QStringLiteral("old"));
+    choose_when_open(password_sources::ID_CLEAR_PASSWORD);
+    d->control<QPushButton>(Dlg::IDC_PASSWORD_SOURCE)->click();
+    EXPECT_TRUE(edit(*d, Dlg::IDC_PASSWORD)->text().isEmpty());
+    EXPECT_TRUE(edit(*d, Dlg::IDC_RETYPE)->text().isEmpty());
+}
+
+TEST_F(SelectPassword, ClipboardTextBecomesThePasswordAndTheClipboardMayBeCleared)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
+    message_box_log boxes;
+    boxes.answer = [](const auto&) { return 6; };   // Yes
+    EXPECT_TRUE(send_command(d.get(), password_sources::ID_CLIPBOARD));
+    EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->text(), QStringLiteral("from the clipboard"));
+    EXPECT_EQ(edit(*d, Dlg::IDC_RETYPE)->text(), QStringLiteral("from the clipboard"));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Copied from the clipboard. Clear the clipboard now?")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+
+    // An empty clipboard leaves the fields and says so without a title.
+    EXPECT_TRUE(send_command(d.get(), password_sources::ID_CLIPBOARD));
+    EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->text(), QStringLiteral("from the clipboard"));
+    CBalloonHelpVN* balloon = only_balloon();
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->content(), load_string(4006));
+    EXPECT_TRUE(balloon->title().isEmpty());
+}
+
+TEST_F(SelectPassword, FileHashBecomesThePassword)
+{
+    state.drop({state.file("a.txt", 5)});
+    const QString keyfile = state.file("key.bin", 1000);
+    auto d = open();
+    varn32qt_testing::dialog_request asked;
+    varn32qt_testing::set_dialog_answerer([&](const varn32qt_testing::dialog_request& r, QStringList& out) {
+        asked = r;
+        out << keyfile;
+        return true;
+    });
+    EXPECT_TRUE(send_command(d.get(), password_sources::ID_FILE_MD5));
+    EXPECT_EQ(asked.title, QStringLiteral("Select a file"));
+    EXPECT_TRUE(asked.multiple);
+    ASSERT_EQ(asked.filters.size(), 1);
+    EXPECT_EQ(asked.filters.front().name, QStringLiteral("All File Types"));
+    std::u16string expected;
+    ASSERT_TRUE(get_file_md5(to_u16(keyfile), expected));
+    EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->text(), to_qstring(expected));
+    EXPECT_EQ(edit(*d, Dlg::IDC_RETYPE)->text(), to_qstring(expected));
+    CBalloonHelpVN* balloon = only_balloon();
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->content(), load_string(4002));
+    EXPECT_EQ(balloon->title(), QStringLiteral("New password"));
+    close_balloons();
+
+    // A file that cannot be read keeps the old password.
+    varn32qt_testing::set_dialog_answerer([&](const varn32qt_testing::dialog_request&, QStringList& out) {
+        out << state.folder() + "/missing.bin";
+        return true;
+    });
+    EXPECT_TRUE(send_command(d.get(), password_sources::ID_FILE_MD5));
+    EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->text(), to_qstring(expected));
+    balloon = only_balloon();
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->content(), load_string(4003));
+    EXPECT_EQ(balloon->title(), QStringLiteral("Error"));
+}
+
+TEST_F(SelectPassword, DriveSerialBecomesThePassword)
+{
+    state.drop({state.file("a.txt", 5)});
+    two_volumes volumes;
+    auto d = open();
+    d->set_drive_source(&volumes);
+    when_modal<CSelectDriveDlgVN>([](CSelectDriveDlgVN* drives) { accept_dialog(drives); });
+    EXPECT_TRUE(send_command(d.get(), password_sources::ID_DRIVE_SERIAL));
+    EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->text(), QStringLiteral("5E2A19C4"));
+    EXPECT_EQ(edit(*d, Dlg::IDC_RETYPE)->text(), QStringLiteral("5E2A19C4"));
+    CBalloonHelpVN* balloon = only_balloon();
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->content(), load_string(4004));
+    close_balloons();
+
+    // Cancelled: nothing changes and nothing is said.
+    when_modal<CSelectDriveDlgVN>([](CSelectDriveDlgVN* drives) { reject_dialog(drives); });
+    type(*d, Dlg::IDC_PASSWORD, QStringLiteral("mine"));
+    EXPECT_TRUE(send_command(d.get(), password_sources::ID_DRIVE_SERIAL));
+    EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->text(), QStringLiteral("mine"));
+    EXPECT_TRUE(open_balloons().empty());
+}
+
+TEST_F(SelectPassword, RandomPasswordCreatorFillsBothFields)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    QString created;
+    when_modal<CRandomPasswordCreatorDlgVN>([&created](CRandomPasswordCreatorDlgVN* creator) {
+        creator->control<QPushButton>(CRandomPasswordCreatorDlgVN::id_create)->click();
+        created = creator->control<QLineEdit>(CRandomPasswordCreatorDlgVN::id_password)->text();
+        accept_dialog(creator);
+    });
+    EXPECT_TRUE(send_command(d.get(), password_sources::ID_RANDOM_PASSWORD));
+    EXPECT_EQ(created.size(), 16);
+    EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->text(), created);
+    EXPECT_EQ(edit(*d, Dlg::IDC_RETYPE)->text(), created);
+    EXPECT_EQ(d->control<CProgressCtrlVN>(Dlg::IDC_STRENGTH)->GetPos(), 16);
+}
+
+TEST_F(SelectPassword, TypePasswordSelectsTheField)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    type(*d, Dlg::IDC_PASSWORD, QStringLiteral("abc"));
+    EXPECT_TRUE(send_command(d.get(), password_sources::ID_TYPE_PASSWORD));
+    EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->selectedText(), QStringLiteral("abc"));
+}
