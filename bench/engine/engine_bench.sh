@@ -22,25 +22,27 @@ recipient=$(grep -o 'age1[0-9a-z]*' "$work/age.key")
 cat "$work/sample.bin" > /dev/null # warm cache
 
 now() { date +%s.%N; }
-# best_of NAME CLEANUP COMMAND...: the shortest wall time of $runs runs, in seconds.
-best_of() {
+# timed CLEANUP COMMAND...: the wall time of one run, in seconds, after the cleanup.
+timed() {
   local cleanup=$1; shift
-  local best=
-  for ((i = 0; i < runs; i++)); do
-    eval "$cleanup"
-    sync
-    local t0 t1
-    t0=$(now); "$@" >/dev/null 2>&1; t1=$(now)
-    best=$(echo "$t0 $t1 ${best:-}" | awk '{d = $2 - $1; if ($3 == "" || d < $3) print d; else print $3}')
-  done
-  echo "$best"
+  eval "$cleanup"
+  sync
+  local t0 t1
+  t0=$(now); "$@" >/dev/null 2>&1; t1=$(now)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }'
 }
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 
-dd_time=$(best_of 'rm -f "$work/copy.bin"' dd if="$work/sample.bin" of="$work/copy.bin" bs=64k)
-age_time=$(best_of 'rm -f "$work/sample.age"' age -r "$recipient" -o "$work/sample.age" "$work/sample.bin")
-enc_time=$(best_of 'rm -f "$work/sample.drp"' "$cli" --quiet --password-file "$work/pw" "$work/sample.bin")
+# The four are measured in turns, so a busy moment of the machine hits all of them alike; the
+# best run of each counts.
 mkdir -p "$work/out"
-dec_time=$(best_of 'rm -f "$work/out/sample.bin"' "$cli" --quiet --password-file "$work/pw" --output-dir "$work/out" "$work/sample.drp")
+dd_time= age_time= enc_time= dec_time=
+for ((i = 0; i < runs; i++)); do
+  dd_time=$(min "$(timed 'rm -f "$work/copy.bin"' dd if="$work/sample.bin" of="$work/copy.bin" bs=64k)" "$dd_time")
+  age_time=$(min "$(timed 'rm -f "$work/sample.age"' age -r "$recipient" -o "$work/sample.age" "$work/sample.bin")" "$age_time")
+  enc_time=$(min "$(timed 'rm -f "$work/sample.drp"' "$cli" --quiet --password-file "$work/pw" "$work/sample.bin")" "$enc_time")
+  dec_time=$(min "$(timed 'rm -f "$work/out/sample.bin"' "$cli" --quiet --password-file "$work/pw" --output-dir "$work/out" "$work/sample.drp")" "$dec_time")
+done
 cmp -s "$work/sample.bin" "$work/out/sample.bin" || { echo "engine_bench: round trip differs" >&2; exit 1; }
 
 rm -f "$work/sample.drp"

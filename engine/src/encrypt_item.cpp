@@ -53,10 +53,13 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     out.create(ctx.destination, settings.durable_outputs);
     FileStream& dest = out.stream();
 
-    // The sealed block's place is filled once its checksum is known.
-    static constexpr std::array<uint8_t, format::sealed_size> placeholder{};
-    detail::write_all(dest, header.data(), format::header_size, ctx.destination);
-    detail::write_all(dest, placeholder.data(), format::sealed_size, ctx.destination);
+    // The output runs 744 bytes (header and sealed block) ahead of the source, so each full
+    // chunk goes out together with the previous chunk's last 744 bytes: every write then starts
+    // on a 64 KiB boundary of the file, which the system writes faster. The first "tail" is the
+    // header with a zeroed place for the sealed block, filled once its checksum is known.
+    std::array<uint8_t, format::data_offset> tail{};
+    std::copy(header.begin(), header.end(), tail.begin());
+    uint32_t tail_size = format::data_offset;
 
     uint32_t crc = 0;
     uint64_t done = 0;
@@ -66,14 +69,18 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
         if (!source.ReadChunk(count) || count == 0) break;
         crc = crc32_update(crc, source.data(), count);
         current_stream_transform(source, 1);
+        const bool last = done + count == plain_size;
         // The last piece goes out up to the block boundary; its filler is what the buffer holds.
-        uint32_t n = count;
-        if (done + count == plain_size) n = static_cast<uint32_t>(data_size - done);
-        detail::write_all(dest, source.data(), n, ctx.destination);
+        const uint32_t n = last ? static_cast<uint32_t>(data_size - done) : count;
+        const uint32_t now = last || n < tail.size() ? n : n - static_cast<uint32_t>(tail.size());
+        detail::write_pair(dest, tail.data(), tail_size, source.data(), now, ctx.destination);
+        tail_size = n - now;
+        std::copy(source.data() + now, source.data() + n, tail.begin());
         detail::check_stop(ctx);
         done += count;
         detail::report_progress(ctx, last_percent, done, plain_size);
     }
+    detail::write_pair(dest, tail.data(), tail_size, nullptr, 0, ctx.destination);
     // A source that shrank while it was read would give a file that cannot decrypt.
     if (done != plain_size) throw err_exception(err_read, path);
 

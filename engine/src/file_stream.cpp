@@ -60,9 +60,10 @@ bool FileStream::Close(uint32_t truncate_position) {
 
 bool FileStream::Read(void* data, uint32_t& count) {
     if (!is_open() || count == 0) return false;
-    std::memset(data, 0, count);
     uint32_t done = 0;
     const bool ok = platform::read_file(handle_, data, count, done);
+    // Zeroing only what the read did not fill gives the same bytes as zeroing first.
+    std::memset(static_cast<uint8_t*>(data) + done, 0, count - done);
     count = done;
     return ok;
 }
@@ -73,6 +74,13 @@ bool FileStream::Write(const void* data, uint32_t& count) {
     const bool ok = platform::write_file(handle_, data, count, done);
     count = done;
     return ok;
+}
+
+bool FileStream::WritePair(const void* first, uint32_t first_count, const void* second, uint32_t second_count,
+                           uint32_t& count) {
+    count = 0;
+    if (!is_open()) return false;
+    return platform::write_file_pair(handle_, first, first_count, second, second_count, count);
 }
 
 bool FileStream::ReadChunk(uint32_t& count) {

@@ -62,6 +62,14 @@ void write_all(FileStream& stream, const void* data, uint32_t count, const std::
     if (!stream.Write(data, n) || n != count) throw err_exception(err_write, destination);
 }
 
+void write_pair(FileStream& stream, const void* first, uint32_t first_count, const void* second,
+                uint32_t second_count, const std::u16string& destination) {
+    if (first_count + second_count == 0) return;
+    uint32_t n = 0;
+    if (!stream.WritePair(first, first_count, second, second_count, n) || n != first_count + second_count)
+        throw err_exception(err_write, destination);
+}
+
 int percent_of(uint64_t done, uint64_t total) {
     if (total == 0) return 100;
     return static_cast<int>((done * 100 + total / 2) / total);
