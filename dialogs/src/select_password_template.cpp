@@ -49,7 +49,7 @@ void CSelectPasswordDlg::build_template()
     frame->setFrameShape(QFrame::NoFrame);
 
     // Password, re-typed password, hint, algorithm and strength.
-    place(du, new QGroupBox(QStringLiteral("Password"), this), 0, 7, 4, 248, 82);
+    place(du, new QGroupBox(this), 0, 7, 4, 248, 82);
     auto* password = place(du, masked_edit(this), IDC_PASSWORD, 84, 15, 145, 13);
     auto* retype = place(du, masked_edit(this), IDC_RETYPE, 84, 31, 145, 13);
     auto* hint = place(du, new QLineEdit(this), IDC_HINT, 84, 47, 145, 13);
@@ -70,7 +70,7 @@ void CSelectPasswordDlg::build_template()
     place(du, new CProgressCtrlVN(this), IDC_STRENGTH, 84, 66, 145, 12);
 
     // Which files are taken.
-    place(du, new QGroupBox(QStringLiteral("Files"), this), 0, 7, 89, 248, 44);
+    place(du, new QGroupBox(this), 0, 7, 89, 248, 44);
     auto* filter = place(du, new QComboBox(this), IDC_FILTER, 14, 100, 112, 14);
     filter->addItems({QStringLiteral("All Files"), QStringLiteral("Encrypted Files Only"),
                       QStringLiteral("Non-Encrypted Files Only")});

@@ -509,3 +509,29 @@ TEST_F(SelectPassword, TypePasswordSelectsTheField)
     EXPECT_TRUE(send_command(d.get(), password_sources::ID_TYPE_PASSWORD));
     EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->selectedText(), QStringLiteral("abc"));
 }
+
+// Pictures of the dialog for a look by eye when QL_SCREENSHOT_DIR names a folder.
+TEST_F(SelectPassword, Screenshots)
+{
+    state.make_folder("in/sub");
+    state.file("in/report.txt", 30000);
+    state.file("in/sub/photo.drp", 900000);
+    state.drop({state.folder() + "/in"});
+    g.options.output_folder = to_u16(state.make_folder("out"));
+    auto d = open();
+    type(*d, Dlg::IDC_PASSWORD, QStringLiteral("correct horse battery"));
+    type(*d, Dlg::IDC_RETYPE, QStringLiteral("correct horse battery"));
+    type(*d, Dlg::IDC_HINT, QStringLiteral("the usual"));
+    const QImage expanded = d->grab().toImage();
+    EXPECT_FALSE(expanded.isNull());
+    const QString folder = qEnvironmentVariable("QL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        expanded.save(folder + "/select-password-expanded.png");
+        state.drop({state.folder() + "/in/sub/photo.drp"});
+        d->control<QCheckBox>(Dlg::IDC_RECURSE)->click();
+        d->control<QCheckBox>(Dlg::IDC_RECURSE)->click();
+        d->Expand(false);
+        d->grab().toImage().save(folder + "/select-password-decrypt.png");
+    }
+}

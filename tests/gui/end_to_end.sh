@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The desktop program end to end on an X server of its own (Xvfb), driven with xdotool:
+#   1. start Quenderlock; 2. start it again with a file - the second start shows no window and
+#   hands the file to the first; 3. the Select Password dialog comes up in Encrypt mode; the
+#   password is typed twice and OK pressed; 4. the .drp file appears and quenderlock-cli
+#   decrypts it to the original; 5. Alt+X and Yes end the program, which saves its settings.
+# With QL_SCREENSHOT_DIR set, pictures of the idle window, the dialog and a running job are kept.
+# Usage: end_to_end.sh QUENDERLOCK QUENDERLOCK_CLI    (exit 77: no Xvfb or xdotool here)
+set -euo pipefail
+program=$(realpath "$1")
+cli=$(realpath "$2")
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+sandbox=$(mktemp -d)
+xvfb_pid=
+first_pid=
+cleanup() {
+  [[ -n $first_pid ]] && kill "$first_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$sandbox"
+}
+trap cleanup EXIT
+mkdir -p "$sandbox/home" "$sandbox/config" "$sandbox/runtime" "$sandbox/data" "$sandbox/restored"
+chmod 700 "$sandbox/runtime"
+export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_RUNTIME_DIR=$sandbox/runtime
+export QT_QPA_PLATFORM=xcb
+unset SESSION_MANAGER
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits (up to $2 seconds) until the command $1 succeeds.
+wait_for() {
+  local tries=$(( $2 * 10 ))
+  until eval "$1" >/dev/null 2>&1; do
+    (( --tries > 0 )) || return 1
+    sleep 0.1
+  done
+}
+visible() { xdotool search --onlyvisible --name "$1"; }
+shoot() {
+  [[ -n ${QL_SCREENSHOT_DIR:-} ]] && command -v import >/dev/null || return 0
+  mkdir -p "$QL_SCREENSHOT_DIR"
+  import -window root "$QL_SCREENSHOT_DIR/$1.png"
+}
+
+# An X server on a free display.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp >"$sandbox/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
+export DISPLAY=:$display
+
+# 1. The first instance.
+"$program" >"$sandbox/first.log" 2>&1 &
+first_pid=$!
+wait_for "visible '^Quenderlock\$'" 20 || fail "the main window did not appear"
+shoot main-window-idle
+
+# 2. A second start hands over a file given by a relative path, and ends without a window.
+printf 'Quarterly report\nline two\n' > "$sandbox/data/report.txt"
+cp "$sandbox/data/report.txt" "$sandbox/original.txt"
+(cd "$sandbox/data" && exec "$program" report.txt) >"$sandbox/second.log" 2>&1 &
+second_pid=$!
+while kill -0 "$second_pid" 2>/dev/null; do
+  if [[ -n $(xdotool search --onlyvisible --pid "$second_pid" 2>/dev/null) ]]; then
+    fail "the second instance showed a window"
+  fi
+  sleep 0.05
+done
+wait "$second_pid" || fail "the second instance ended with $?"
+
+# 3. The running instance asks for the password in Encrypt mode.
+title='Quenderlock - Select Password -- Mode: Encrypt'
+wait_for "visible '^$title\$'" 20 || fail "no Select Password dialog in Encrypt mode"
+dialog=$(visible "^$title\$" | head -1)
+shoot select-password-dialog
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 30 'correct horse'
+xdotool key Tab
+xdotool type --delay 30 'correct horse'
+xdotool key Return
+
+# 4. The original is replaced by an encrypted file (erased once the job ended).
+wait_for "[[ ! -e '$sandbox/data/report.txt' ]] && compgen -G '$sandbox/data/*.drp'" 30 \
+  || fail "no encrypted file: $(ls "$sandbox/data")"
+encrypted=$(compgen -G "$sandbox/data/*.drp")
+printf 'correct horse\n' > "$sandbox/password"
+"$cli" --password-file "$sandbox/password" --output-dir "$sandbox/restored" "$encrypted" >/dev/null
+cmp "$sandbox/original.txt" "$sandbox/restored/report.txt" || fail "decrypted file differs"
+wait_for "! visible '^$title\$'" 10 || fail "the dialog stayed open"
+
+# Pictures of a job at work: a folder of many files keeps the window busy for a while (each
+# original is kept until its encrypted copy is safely on the disk).
+if [[ -n ${QL_SCREENSHOT_DIR:-} ]]; then
+  mkdir -p "$sandbox/data/many"
+  head -c 160M /dev/urandom | (cd "$sandbox/data/many" && split -a 4 -d -b 32K --additional-suffix=.bin - file-)
+  "$program" "$sandbox/data/many"
+  wait_for "visible '^$title\$'" 20 || fail "no dialog for the folder"
+  xdotool windowfocus --sync "$(visible "^$title\$" | head -1)"
+  xdotool type --delay 30 'x'; xdotool key Tab; xdotool type --delay 30 'x'; xdotool key Return
+  sleep 1.5; shoot main-window-working-1
+  sleep 4; shoot main-window-working-2
+  sleep 4; shoot main-window-working-3
+  # Done once every original is erased (which happens after the last file).
+  wait_for "! compgen -G '$sandbox/data/many/*.bin'" 180 || fail "the folder was not processed"
+  sleep 1; shoot main-window-after-job
+fi
+
+# 5. Alt+X asks "Really quit Quenderlock?"; Yes (the default button) ends the program.
+main=$(visible '^Quenderlock$' | head -1)
+xdotool windowfocus --sync "$main"
+xdotool key alt+x
+wait_for "[[ \$(visible '^Quenderlock\$' | wc -l) -ge 2 ]]" 10 || fail "no question before quitting"
+question=$(visible '^Quenderlock$' | grep -vx "$main" | head -1)
+xdotool windowfocus --sync "$question"
+xdotool key Return
+wait_for "! kill -0 $first_pid" 20 || fail "the program did not end"
+wait "$first_pid" || fail "the program ended with $?"
+first_pid=
+grep -q '^Pos=' "$XDG_CONFIG_HOME/Quenderlock/Quenderlock.ini" || fail "the settings were not saved"
+echo "end to end: handed over, encrypted, decrypted, quit"
