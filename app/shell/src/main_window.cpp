@@ -577,6 +577,7 @@ void main_window::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
-    // Destroying the main window ends the message loop.
-    QCoreApplication::quit();
+    // Destroying the main window ends the message loop (exit, not quit: quitting would ask
+    // every window to close once more).
+    QCoreApplication::exit(0);
 }

@@ -107,7 +107,7 @@ int run_quenderlock(int argc, char** argv)
         QCoreApplication::postEvent(&window, new private_message_event(WM_APP_OPEN_ARGUMENTS));
 
     quit_signals quit_watch;
-    QObject::connect(&quit_watch, &quit_signals::received, &application, [] { QCoreApplication::quit(); });
+    QObject::connect(&quit_watch, &quit_signals::received, &application, [] { QCoreApplication::exit(0); });
     const int code = QApplication::exec();
 
     window.end_job_for_exit();
