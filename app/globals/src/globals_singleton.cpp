@@ -6,7 +6,6 @@
 #include "codec/job_file_list.h"
 #include "quenderlock/bookmarks_file.h"
 #include "quenderlock/password_buffer.h"
-#include "quenderlock/password_buffer.h"
 #include "varn32/paths.h"
 #include "varn32/system.h"
 #include "varn32ctrl/balloon_help_vn.h"

@@ -37,18 +37,6 @@ const std::vector<int> animation_frames = {132, 155, 156, 157, 150, 157, 156, 15
 constexpr int animation_frame_edge = 48;
 constexpr unsigned animation_interval_ms = 150;
 
-codec::job_options job_options_from(const _program_options& o)
-{
-    codec::job_options options;
-    options.hint = o.password_hint;
-    options.output_folder = o.output_folder;
-    options.obfuscate_names = o.obfuscate_names;
-    options.erase_originals = o.erase_originals;
-    options.overwrite = o.overwrite_existing;
-    options.safebuffers_type = o.safebuffers_type;
-    return options;
-}
-
 } // namespace
 
 main_window::main_window()
@@ -331,11 +319,9 @@ void main_window::start_job()
         g.dropped_items.clear();
         return;
     }
-    g.job_start_time = steady_seconds();
     has_current_item_ = false;
     current_item_size_text_.clear();
-    if (!g.job.Start(job_options_from(g.options), g.job_file_list, g.options.password,
-                     password_units(g.options.password), bridge_)) {
+    if (!g.start_batch(bridge_)) {
         msgbox(this, QStringLiteral("Unable to start: no secure memory could be had for the key."), QString(),
                mb::ok | mb::icon_error);
         g.dropped_items.clear();
@@ -365,10 +351,7 @@ void main_window::on_job_event(const codec::job_event& record)
         g.overall_percent = record.number;
         break;
     case codec::event_batch_complete:
-        // The options of this batch, and the algorithm its files were written with.
-        g.last_options.copy_from(g.options);
-        if (g.job.written_algorithm() >= 0)
-            g.options.algorithm = g.job.written_algorithm();
+        g.note_batch_complete();
         break;
     case codec::event_batch_end:
         end_of_job();
