@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Quenderlock and runs its main job: quenderlock-cli encrypts a
-# sample folder and decrypts it again, and the result is compared with the original.
+# Sets up the machine, builds Quenderlock and starts the desktop program (any paths given are
+# opened as a drop). Usage: scripts/run.sh [PATH...]
+#   --cli  instead runs the command-line sample: quenderlock-cli encrypts a sample folder and
+#          decrypts it again, and the result is compared with the original.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" "$root/build"
+
+if [[ "${1:-}" != "--cli" ]]; then
+  if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "run: no display to show the desktop program on (DISPLAY is not set)." >&2
+    echo "run: start it from a desktop session, or try the command-line sample: scripts/run.sh --cli" >&2
+    exit 1
+  fi
+  exec "$root/build/bin/quenderlock" "$@"
+fi
 
 cli=$root/build/bin/quenderlock-cli
 sample=$(mktemp -d)
