@@ -310,7 +310,9 @@ void main_window::start_job()
     setFocus();
     int result = CDialogVN::IDCANCEL;
     {
-        CSelectPasswordDlg dialog;
+        // Owned by this window, as a dialog without a parent is by the program's main window:
+        // it stays above the window even while that one is topmost.
+        CSelectPasswordDlg dialog(this);
         result = dialog.DoModal();
     }
     g.password_dialog_open = false;
