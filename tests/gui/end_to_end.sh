@@ -3,7 +3,8 @@
 #   1. start Quenderlock; 2. start it again with a file - the second start shows no window and
 #   hands the file to the first; 3. the Select Password dialog comes up in Encrypt mode; the
 #   password is typed twice and OK pressed; 4. the .drp file appears and quenderlock-cli
-#   decrypts it to the original; 5. Alt+X and Yes end the program, which saves its settings.
+#   decrypts it to the original; 5. Alt+X and Yes end the program, which saves its settings;
+#   6. SIGTERM during a job stops the job without losing a file and saves the settings.
 # With QL_SCREENSHOT_DIR set, pictures of the idle window, the dialog and a running job are kept.
 # Usage: end_to_end.sh QUENDERLOCK QUENDERLOCK_CLI    (exit 77: no Xvfb or xdotool here)
 set -euo pipefail
@@ -120,4 +121,29 @@ wait_for "! kill -0 $first_pid" 20 || fail "the program did not end"
 wait "$first_pid" || fail "the program ended with $?"
 first_pid=
 grep -q '^Pos=' "$XDG_CONFIG_HOME/Quenderlock/Quenderlock.ini" || fail "the settings were not saved"
-echo "end to end: handed over, encrypted, decrypted, quit"
+
+# 6. SIGTERM in the middle of a job stops it cleanly: every file is either still there or
+#    encrypted completely (no partial output), and the settings are saved.
+rm -f "$XDG_CONFIG_HOME/Quenderlock/Quenderlock.ini"
+mkdir -p "$sandbox/batch" "$sandbox/batch-restored"
+head -c 64M /dev/urandom | (cd "$sandbox/batch" && split -a 4 -d -b 32K --additional-suffix=.bin - part-)
+cp -r "$sandbox/batch" "$sandbox/batch-original"
+"$program" "$sandbox/batch" >"$sandbox/third.log" 2>&1 &
+first_pid=$!
+wait_for "visible '^$title\$'" 20 || fail "no dialog for the batch"
+xdotool windowfocus --sync "$(visible "^$title\$" | head -1)"
+xdotool type --delay 30 'stop me'; xdotool key Tab; xdotool type --delay 30 'stop me'; xdotool key Return
+wait_for "compgen -G '$sandbox/batch/*.drp'" 20 || fail "the batch did not start"
+kill -TERM "$first_pid"
+wait_for "! kill -0 $first_pid" 30 || fail "the program did not end on SIGTERM"
+wait "$first_pid" || fail "the program ended with $? on SIGTERM"
+first_pid=
+[[ -n $(compgen -G "$sandbox/batch/*.bin") ]] || fail "the job was not stopped before its end"
+printf 'stop me\n' > "$sandbox/password2"
+"$cli" --password-file "$sandbox/password2" --output-dir "$sandbox/batch-restored" "$sandbox"/batch/*.drp >/dev/null \
+  || fail "an encrypted file of the stopped job does not decrypt"
+cp "$sandbox"/batch/*.bin "$sandbox/batch-restored/"
+diff -r "$sandbox/batch-original" "$sandbox/batch-restored" >/dev/null || fail "files were lost by the stop"
+grep -q '^Pos=' "$XDG_CONFIG_HOME/Quenderlock/Quenderlock.ini" || fail "the settings were not saved on SIGTERM"
+
+echo "end to end: handed over, encrypted, decrypted, quit, stopped by SIGTERM"
