@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include "gui_test_support.h"
 #include "quenderlock/command_line.h"
 #include "quenderlock/instance_channel.h"
@@ -98,7 +101,7 @@ TEST(SingleInstance, HandOverDeliversActivateAndDrops)
 {
     private_runtime runtime;
     receiving_window window;
-    EXPECT_FALSE(post_to_running_instance(WM_APP_ACTIVATE, nullptr));   // nobody listens yet
+    EXPECT_FALSE(post_to_running_instance(WM_APP_ACTIVATE, nullptr, 0));   // nobody listens yet
 
     instance_server server(&window);
     ASSERT_TRUE(server.listen());
@@ -111,6 +114,21 @@ TEST(SingleInstance, HandOverDeliversActivateAndDrops)
     EXPECT_EQ(window.messages[0], WM_APP_ACTIVATE);
     EXPECT_EQ(window.messages[1], drop_files_event::message_number);
     EXPECT_EQ(texts(window.drops.at(0)), texts(items));
+}
+
+TEST(SingleInstance, HandOverWaitsForAnInstanceThatIsStillStarting)
+{
+    private_runtime runtime;
+    receiving_window window;
+    instance_server server(&window);
+    std::atomic<int> delivered{-1};
+    std::thread second_start([&delivered] { delivered = post_to_running_instance(WM_APP_ACTIVATE, nullptr) ? 1 : 0; });
+    // The first instance opens its window a little later.
+    wait_until([] { return false; }, 300);
+    ASSERT_TRUE(server.listen());
+    EXPECT_TRUE(wait_until([&] { return window.messages.size() == 1; }, 10000));
+    second_start.join();
+    EXPECT_EQ(delivered.load(), 1);
 }
 
 TEST(SingleInstance, UnknownAndOversizedFramesAreDropped)

@@ -1,8 +1,10 @@
 #include "quenderlock/instance_channel.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QWidget>
 #include <QtEndian>
 
@@ -32,15 +34,24 @@ QByteArray instance_frame(int message, const drop_block* block)
     return frame;
 }
 
-bool post_to_running_instance(int message, const drop_block* block)
+bool post_to_running_instance(int message, const drop_block* block, int patience_ms)
 {
     const QString path = instance_socket_path();
     if (path.isEmpty())
         return false;
     QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(connect_timeout_ms))
-        return false;
+    // Two starts in quick succession (two files opened at once) find the first one still
+    // starting: it holds the name but has no window yet.
+    QDeadlineTimer patience(patience_ms);
+    for (;;) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(connect_timeout_ms))
+            break;
+        socket.abort();
+        if (patience.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
     const QByteArray frame = instance_frame(message, block);
     if (socket.write(frame) != frame.size())
         return false;

@@ -27,9 +27,10 @@ QString instance_socket_path();
 // The frame of a message.
 QByteArray instance_frame(int message, const drop_block* block);
 
-// Second instance: delivers one message to the running instance's window. False when no window
-// listens (the running instance has not created it yet, or is ending).
-bool post_to_running_instance(int message, const drop_block* block);
+// Second instance: delivers one message to the running instance's window. A running instance
+// that is still starting gets up to patience_ms to open its window. False when no window
+// listens by then (the running instance is still starting or is ending).
+bool post_to_running_instance(int message, const drop_block* block, int patience_ms = 5000);
 
 // First instance: receives the frames and posts them to the window as the private message or
 // the dropped-files message. Frames with other numbers, and oversized ones, are dropped.
