@@ -14,7 +14,7 @@ constexpr const char16_t* messages[error_code_count] = {
     u"Invalid password",
     u"Invalid checksum (file corrupted?)",
     u"Cancelled",
-    u"File too large (4 GiB or more)",
+    u"File too large (the limit is 4 GiB)",
     u"File read error",
     u"File write error",
 };

@@ -390,9 +390,10 @@ TEST_F(FileItem, SourcesOf4GiBAreRefusedBeforeAnythingIsWritten) {
     }
     engine_test::fs::resize_file(dir / "huge.bin", (uint64_t{1} << 32)); // sparse
     EXPECT_FALSE(encrypt(dir / "huge.bin"));
-    EXPECT_EQ(last_text(), u"File too large (4 GiB or more)");
+    EXPECT_EQ(last_text(), u"File too large (the limit is 4 GiB)");
     engine_test::fs::resize_file(dir / "huge.bin", (uint64_t{1} << 32) - 15);
     EXPECT_FALSE(encrypt(dir / "huge.bin")); // its data size would not fit 32 bits either
+    EXPECT_EQ(last_text(), u"File too large (the limit is 4 GiB)");
     EXPECT_EQ(engine_test::folder_names(dir.path()), std::vector<std::string>{"huge.bin"});
 }
 
