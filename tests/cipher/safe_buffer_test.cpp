@@ -58,6 +58,9 @@ TEST(SafeBuffer, ModeThreeGivesPagedEvenWhenLockingWorks) {
 }
 
 TEST(SafeBuffer, TypeTwoMemoryIsLocked) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer replaces mlock with a no-op";
+#endif
     SafeBuffer b;
     ASSERT_TRUE(b.Allocate(65536, SafeBuffer::locked));
     EXPECT_EQ(b.type(), SafeBuffer::type_locked);
