@@ -40,7 +40,24 @@ wait_for() {
   done
 }
 visible() { xdotool search --onlyvisible --name "$1"; }
+# The end of a job with the window on the screen asks "View log now?" in a box that is also
+# called "Quenderlock"; Yes (the default button) opens "Quenderlock - Log", Escape closes it.
+view_log_after_job() {
+  wait_for "[[ \$(visible '^Quenderlock\$' | wc -l) -ge 2 ]]" 30 || fail "no question about the log after the job"
+  local question log
+  question=$(visible '^Quenderlock$' | grep -vx "$main" | head -1)
+  xdotool windowfocus --sync "$question"
+  xdotool key Return
+  wait_for "visible '^Quenderlock - Log\$'" 10 || fail "Yes did not open the log"
+  log=$(visible '^Quenderlock - Log$' | head -1)
+  shoot "${1:-}"
+  xdotool windowfocus --sync "$log"
+  xdotool key Escape
+  wait_for "! visible '^Quenderlock - Log\$'" 10 || fail "the log did not close"
+  wait_for "[[ \$(visible '^Quenderlock\$' | wc -l) -eq 1 ]]" 10 || fail "the question stayed open"
+}
 shoot() {
+  [[ -n ${1:-} ]] || return 0
   [[ -n ${QL_SCREENSHOT_DIR:-} ]] && command -v import >/dev/null || return 0
   mkdir -p "$QL_SCREENSHOT_DIR"
   import -window root "$QL_SCREENSHOT_DIR/$1.png"
@@ -57,6 +74,7 @@ export DISPLAY=:$display
 "$program" >"$sandbox/first.log" 2>&1 &
 first_pid=$!
 wait_for "visible '^Quenderlock\$'" 20 || fail "the main window did not appear"
+main=$(visible '^Quenderlock$' | head -1)
 shoot main-window-idle
 
 # 2. A second start hands over a file given by a relative path, and ends without a window.
@@ -91,6 +109,7 @@ printf 'correct horse\n' > "$sandbox/password"
 "$cli" --password-file "$sandbox/password" --output-dir "$sandbox/restored" "$encrypted" >/dev/null
 cmp "$sandbox/original.txt" "$sandbox/restored/report.txt" || fail "decrypted file differs"
 wait_for "! visible '^$title\$'" 10 || fail "the dialog stayed open"
+view_log_after_job log-viewer-after-job
 
 # Pictures of a job at work: a folder of many files keeps the window busy for a while (each
 # original is kept until its encrypted copy is safely on the disk).
@@ -106,11 +125,11 @@ if [[ -n ${QL_SCREENSHOT_DIR:-} ]]; then
   sleep 4; shoot main-window-working-3
   # Done once every original is erased (which happens after the last file).
   wait_for "! compgen -G '$sandbox/data/many/*.bin'" 180 || fail "the folder was not processed"
-  sleep 1; shoot main-window-after-job
+  view_log_after_job
+  shoot main-window-after-job
 fi
 
 # 5. Alt+X asks "Really quit Quenderlock?"; Yes (the default button) ends the program.
-main=$(visible '^Quenderlock$' | head -1)
 xdotool windowfocus --sync "$main"
 xdotool key alt+x
 wait_for "[[ \$(visible '^Quenderlock\$' | wc -l) -ge 2 ]]" 10 || fail "no question before quitting"

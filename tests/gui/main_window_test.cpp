@@ -169,6 +169,8 @@ class MainWindow : public ::testing::Test {
 protected:
     program_state state;
     globals_singleton& g = state.g();
+    // The question about the log after each job: not Yes, unless a test answers it itself.
+    message_box_log log_question;
     std::unique_ptr<main_window> window;
 
     void SetUp() override

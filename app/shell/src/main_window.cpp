@@ -20,6 +20,7 @@
 #include "quenderlock/classic_painting.h"
 #include "quenderlock/globals_singleton.h"
 #include "quenderlock/instance_channel.h"
+#include "quenderlock/log_viewer_dlg.h"
 #include "quenderlock/password_buffer.h"
 #include "quenderlock/select_password_dlg.h"
 #include "quenderlock/sound.h"
@@ -170,8 +171,8 @@ bool main_window::event(QEvent* e)
         on_process_drop_list();
         return true;
     case WM_APP_JOB_DONE_VISIBLE:
-        // The question about the log joins here once the log viewer exists.
         bring_to_foreground();
+        ask_about_log();
         return true;
     case WM_APP_QUICK_RESTORE:
     case WM_APP_SESSION_END_JOB:
@@ -231,10 +232,38 @@ void main_window::bring_forward()
     if (in_tray()) {
         showNormal();
         bring_to_foreground();
-        // The pending question about the log joins here once the log viewer exists.
+        ask_pending_log_question();
     } else if (!globals().options.always_on_top) {
         bring_to_foreground();
     }
+}
+
+// --- The log ---------------------------------------------------------------------------------
+
+batch_log main_window::program_log()
+{
+    globals_singleton& g = globals();
+    return batch_log{g.job.log_items(), g.job.statistics(), g.total_size_text, g.last_options};
+}
+
+void main_window::ask_about_log()
+{
+    ask_view_log(program_log(), this);
+}
+
+void main_window::ask_pending_log_question()
+{
+    globals_singleton& g = globals();
+    if (!g.log_question_pending || in_tray())
+        return;
+    g.log_question_pending = false;
+    bring_to_foreground();
+    ask_about_log();
+}
+
+void main_window::open_log_viewer(int mode)
+{
+    show_log_viewer(program_log(), mode, this);
 }
 
 // --- Drops and jobs -------------------------------------------------------------------------
@@ -373,7 +402,12 @@ void main_window::end_of_job()
     has_current_item_ = false;
     current_item_size_text_.clear();
     animator_.stop_anim(true);
-    QCoreApplication::postEvent(this, new private_message_event(WM_APP_JOB_DONE_VISIBLE));
+    // A window out of sight asks about the log once it is back (the tray's blinking and its
+    // automatic restore join here with the tray).
+    if (in_tray())
+        g.log_question_pending = true;
+    else
+        QCoreApplication::postEvent(this, new private_message_event(WM_APP_JOB_DONE_VISIBLE));
     if (g.options.clear_password)
         g.options.password.Zero();
     const bool had_errors = g.job.statistics().errors > 0;
@@ -420,9 +454,17 @@ void main_window::timerEvent(QTimerEvent* e)
 void main_window::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::RightButton) {
-        if (globals().job.working())
+        const globals_singleton& g = globals();
+        if (g.job.working()) {
             show_working_menu(e->globalPosition().toPoint());
-        // Otherwise the options, bookmarks and log open here once they exist.
+        } else if (g.options_window_open || g.skin_console_open) {
+            // Nothing else opens while one of them is open.
+        } else if (e->modifiers() & Qt::ShiftModifier) {
+            // The bookmark menu joins here with the bookmarks.
+        } else if (e->modifiers() & Qt::ControlModifier) {
+            open_log_viewer(CLogViewerDlg::mode_on_request);
+        }
+        // Otherwise the Options window opens here once it exists.
         return;
     }
     if (e->button() != Qt::LeftButton)

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "quenderlock/batch_log.h"
 #include "quenderlock/job_event_bridge.h"
 #include "quenderlock/private_messages.h"
 #include "quenderlock/window_timers.h"
@@ -70,6 +71,11 @@ private:
     void end_of_job();
     void bring_forward();
     void bring_to_foreground();
+    // The log of the batches: the question after a job, and the viewer on Ctrl+right-click.
+    batch_log program_log();
+    void ask_about_log();
+    void ask_pending_log_question();
+    void open_log_viewer(int mode);
     void show_working_menu(const QPoint& global_pos);
     bool check_end_request(int end_type);
     void open_help();
