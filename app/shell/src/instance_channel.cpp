@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QtEndian>
+#include <cstring>
 
 #include "quenderlock/private_messages.h"
 #include "varn32instance/instance.h"
@@ -111,8 +112,10 @@ void instance_server::read_frames(QLocalSocket* socket)
     QByteArray& buffer = it.value();
     buffer.append(socket->readAll());
     while (buffer.size() >= header_size) {
-        const auto message = qFromLittleEndian<std::uint32_t>(buffer.constData());
-        const auto length = qFromLittleEndian<std::uint32_t>(buffer.constData() + 4);
+        unsigned char header[header_size];
+        std::memcpy(header, buffer.constData(), header_size);
+        const auto message = qFromLittleEndian<std::uint32_t>(header);
+        const auto length = qFromLittleEndian<std::uint32_t>(header + 4);
         if (length > max_payload) {
             pending_.erase(it);
             socket->abort();
