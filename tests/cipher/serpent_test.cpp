@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cpu_features.h"
+#include "cipher_test_support.h"
 #include "reference_ciphers.h"
 #include "serpent/serpent.h"
 #include "serpent/serpent_rounds.h"
@@ -17,20 +17,7 @@
 namespace {
 
 using namespace varn32cipher;
-using bytes = std::vector<uint8_t>;
-
-bytes hex(const std::string& text) {
-    bytes out;
-    for (size_t i = 0; i + 1 < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return out;
-}
+using namespace cipher_test;
 
 bytes counting(size_t n, uint8_t step) {
     bytes out(n);
@@ -38,25 +25,10 @@ bytes counting(size_t n, uint8_t step) {
     return out;
 }
 
-void set_key(const bytes& key) { serpent_cipher::key_setup(key.data(), unsigned(8 * key.size())); }
-
-bytes encrypt(const bytes& in) {
-    bytes out(in.size());
-    serpent_cipher::encrypt_blocks(in.data(), out.data(), in.size() / 16);
-    return out;
-}
-
-bytes decrypt(const bytes& in) {
-    bytes out(in.size());
-    serpent_cipher::decrypt_blocks(in.data(), out.data(), in.size() / 16);
-    return out;
-}
-
-bytes repeat(const bytes& block, size_t times) {
-    bytes out;
-    for (size_t i = 0; i < times; ++i) out.insert(out.end(), block.begin(), block.end());
-    return out;
-}
+const cipher_calls serpent_calls{serpent_cipher::key_setup, serpent_cipher::encrypt_blocks, serpent_cipher::decrypt_blocks};
+void set_key(const bytes& key) { serpent_calls.set_key(key); }
+bytes encrypt(const bytes& in) { return serpent_calls.encrypt(in); }
+bytes decrypt(const bytes& in) { return serpent_calls.decrypt(in); }
 
 // Botan takes Serpent keys and blocks as little-endian words: our byte strings reversed.
 bytes reverse_each_block(bytes data) {
@@ -107,48 +79,10 @@ TEST(SerpentSboxes, CircuitsComputeThePublishedTables) {
     check_sbox_circuits(std::make_integer_sequence<int, 8>{});
 }
 
-// Each path on its own: portable (every SIMD path off), AVX2 alone, AVX-512 (with AVX2 for
-// the 8-block remainders).
-enum class path { portable, avx2, avx512 };
-
-std::string path_name(const testing::TestParamInfo<path>& info) {
-    switch (info.param) {
-    case path::portable: return "Portable";
-    case path::avx2: return "Avx2";
-    case path::avx512: return "Avx512";
-    }
-    return "?";
-}
-
-class SerpentPath : public testing::TestWithParam<path> {
-protected:
-    void SetUp() override {
-        const cpu_features& real = detected_cpu();
-        switch (GetParam()) {
-        case path::portable:
-            force_portable(true);
-            break;
-        case path::avx2: {
-            if (!real.avx2) GTEST_SKIP() << "no AVX2 on this processor";
-            cpu_features only_avx2 = real;
-            only_avx2.avx512 = only_avx2.vaes512 = false;
-            override_features(&only_avx2);
-            break;
-        }
-        case path::avx512:
-            if (!real.avx512) GTEST_SKIP() << "no AVX-512 on this processor";
-            override_features(&real);
-            break;
-        }
-    }
-    void TearDown() override {
-        force_portable(false);
-        override_features(nullptr);
-    }
-};
-
+// Each path on its own: portable, AVX2 alone, AVX-512 (with AVX2 for the 8-block remainders).
+using SerpentPath = SimdPathTest;
 INSTANTIATE_TEST_SUITE_P(AllPaths, SerpentPath,
-                         testing::Values(path::portable, path::avx2, path::avx512), path_name);
+                         testing::Values(simd_path::portable, simd_path::avx2, simd_path::avx512), path_test_name);
 
 struct vector_case {
     bytes key, plain, cipher;

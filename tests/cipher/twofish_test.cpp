@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cpu_features.h"
+#include "cipher_test_support.h"
 #include "reference_ciphers.h"
 #include "twofish/twofish.h"
 #include "varn32cipher/varn32cipher.h"
@@ -16,72 +16,15 @@
 namespace {
 
 using namespace varn32cipher;
-using bytes = std::vector<uint8_t>;
+using namespace cipher_test;
 
-bytes hex(const std::string& text) {
-    bytes out;
-    for (size_t i = 0; i + 1 < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return out;
-}
+const cipher_calls twofish_calls{twofish_cipher::key_setup, twofish_cipher::encrypt_blocks, twofish_cipher::decrypt_blocks};
+void set_key(const bytes& key) { twofish_calls.set_key(key); }
+bytes encrypt(const bytes& in) { return twofish_calls.encrypt(in); }
+bytes decrypt(const bytes& in) { return twofish_calls.decrypt(in); }
 
-bytes repeat(const bytes& block, size_t times) {
-    bytes out;
-    for (size_t i = 0; i < times; ++i)
-        out.insert(out.end(), block.begin(), block.end());
-    return out;
-}
-
-void set_key(const bytes& key) {
-    twofish_cipher::key_setup(key.data(), unsigned(8 * key.size()));
-}
-
-bytes encrypt(const bytes& in) {
-    bytes out(in.size());
-    twofish_cipher::encrypt_blocks(in.data(), out.data(), in.size() / 16);
-    return out;
-}
-
-bytes decrypt(const bytes& in) {
-    bytes out(in.size());
-    twofish_cipher::decrypt_blocks(in.data(), out.data(), in.size() / 16);
-    return out;
-}
-
-// Each path on its own: portable (every SIMD path off) and AVX-512.
-enum class path { portable, avx512 };
-
-const char* path_name(path p) {
-    return p == path::portable ? "Portable" : "Avx512";
-}
-void PrintTo(path p, std::ostream* os) {
-    *os << path_name(p);
-}
-
-class TwofishPath : public testing::TestWithParam<path> {
-  protected:
-    void SetUp() override {
-        if (GetParam() == path::portable) {
-            force_portable(true);
-            return;
-        }
-        if (!detected_cpu().avx512) GTEST_SKIP() << "no AVX-512 on this processor";
-        override_features(&detected_cpu());
-    }
-    void TearDown() override {
-        force_portable(false);
-        override_features(nullptr);
-    }
-};
-
-INSTANTIATE_TEST_SUITE_P(AllPaths, TwofishPath, testing::Values(path::portable, path::avx512),
-                         [](const testing::TestParamInfo<path>& p) { return path_name(p.param); });
+using TwofishPath = SimdPathTest;
+INSTANTIATE_TEST_SUITE_P(AllPaths, TwofishPath, testing::Values(simd_path::portable, simd_path::avx512), path_test_name);
 
 struct vector_case {
     bytes key, plain, cipher;

@@ -1,0 +1,110 @@
+#pragma once
+
+// Shared by the per-algorithm tests: hex text, repeated blocks, calls into one algorithm's table
+// functions, and a fixture that runs a test on one SIMD path at a time.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "algorithm.h"
+#include "cpu_features.h"
+
+namespace cipher_test {
+
+using bytes = std::vector<uint8_t>;
+
+// "8E A2 B7" -> {0x8E, 0xA2, 0xB7}; blanks are ignored.
+inline bytes hex(const std::string& text) {
+    bytes out;
+    for (size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+
+inline bytes repeat(const bytes& block, size_t times) {
+    bytes out;
+    for (size_t i = 0; i < times; ++i)
+        out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+// One algorithm's entry points, called directly (not through the library's scratch buffers).
+struct cipher_calls {
+    varn32cipher::key_setup_fn key_setup;
+    varn32cipher::blocks_fn encrypt_blocks;
+    varn32cipher::blocks_fn decrypt_blocks;
+
+    void set_key(const bytes& key) const { key_setup(key.data(), unsigned(8 * key.size())); }
+    bytes encrypt(const bytes& in) const {
+        bytes out(in.size());
+        encrypt_blocks(in.data(), out.data(), in.size() / 16);
+        return out;
+    }
+    bytes decrypt(const bytes& in) const {
+        bytes out(in.size());
+        decrypt_blocks(in.data(), out.data(), in.size() / 16);
+        return out;
+    }
+};
+
+// portable: every SIMD path off; avx2: AVX2 without AVX-512; avx512: everything detected.
+enum class simd_path { portable, avx2, avx512 };
+
+inline const char* path_name(simd_path p) {
+    switch (p) {
+    case simd_path::portable:
+        return "Portable";
+    case simd_path::avx2:
+        return "Avx2";
+    case simd_path::avx512:
+        return "Avx512";
+    }
+    return "?";
+}
+inline void PrintTo(simd_path p, std::ostream* os) {
+    *os << path_name(p);
+}
+inline std::string path_test_name(const testing::TestParamInfo<simd_path>& info) {
+    return path_name(info.param);
+}
+
+// Forces the parameter's path for the test; a path this processor lacks is skipped.
+class SimdPathTest : public testing::TestWithParam<simd_path> {
+  protected:
+    void SetUp() override {
+        using namespace varn32cipher;
+        const cpu_features& real = detected_cpu();
+        switch (GetParam()) {
+        case simd_path::portable:
+            force_portable(true);
+            break;
+        case simd_path::avx2: {
+            if (!real.avx2) GTEST_SKIP() << "no AVX2 on this processor";
+            cpu_features only_avx2 = real;
+            only_avx2.avx512 = only_avx2.vaes512 = false;
+            override_features(&only_avx2);
+            break;
+        }
+        case simd_path::avx512:
+            if (!real.avx512) GTEST_SKIP() << "no AVX-512 on this processor";
+            override_features(&real);
+            break;
+        }
+    }
+    void TearDown() override {
+        varn32cipher::force_portable(false);
+        varn32cipher::override_features(nullptr);
+    }
+};
+
+} // namespace cipher_test
