@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds and runs every test. Usage: scripts/test.sh [--sanitize]
+# Sets up the machine, builds and runs every test. Usage: scripts/test.sh [--sanitize|--tsan]
 #   --sanitize  headless build under AddressSanitizer + UndefinedBehaviorSanitizer
+#   --tsan      headless build under ThreadSanitizer, running the threaded tests (batch worker,
+#               command-line program, sounds)
 # Tests run with a private HOME and XDG folders, so nothing reaches the real user's files.
 set -euo pipefail
+ctest_filter=()
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
@@ -13,6 +16,13 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   label="ASan+UBSan: "
+elif [[ "${1:-}" == "--tsan" ]]; then
+  build=$root/build-tsan
+  "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQL_TSAN=ON \
+    -DQL_BUILD_GUI=OFF -DQL_BUILD_SFX=OFF -DQL_BUILD_BENCH=OFF
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  ctest_filter=(-R '^(engine_batch_job_tests|cli_tests|sound_tests|audio_layer_tests)\.')
+  label="TSan: "
 else
   build=$root/build
   "$root/scripts/build.sh" "$build"
@@ -29,7 +39,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 cd "$build"
 set +e
-ctest --output-on-failure -j"$(nproc)" --timeout 600 > "$sandbox/ctest.log" 2>&1
+ctest --output-on-failure -j"$(nproc)" --timeout 600 "${ctest_filter[@]}" > "$sandbox/ctest.log" 2>&1
 status=$?
 set -e
 cat "$sandbox/ctest.log"
