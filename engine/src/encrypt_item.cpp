@@ -10,6 +10,7 @@
 #include "codec/format.h"
 #include "codec/transform.h"
 #include "item_work.h"
+#include "piece_writer.h"
 #include "random_bytes.h"
 #include "varn32/paths.h"
 #include "varn32cipher/safe_buffer.h"
@@ -17,6 +18,14 @@
 
 namespace codec {
 namespace {
+
+using detail::piece_writer;
+
+// From this size on, writing overlaps reading and encrypting; below it a thread costs more
+// than it saves.
+constexpr uint64_t threaded_write_size = 1u << 20;
+// Chunks in one piece of a threaded write: each hand-over costs a wake-up of the other thread.
+constexpr uint32_t chunks_per_piece = 8;
 
 // The sealed block before encryption holds the verifier: keep it out of ordinary memory.
 struct sealed_block_buffer {
@@ -53,34 +62,57 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     out.create(ctx.destination, settings.durable_outputs);
     FileStream& dest = out.stream();
 
-    // The output runs 744 bytes (header and sealed block) ahead of the source, so each full
-    // chunk goes out together with the previous chunk's last 744 bytes: every write then starts
+    // The output runs 744 bytes (header and sealed block) ahead of the source. A piece is the
+    // previous piece's last 744 bytes followed by chunks read straight into the slot behind them
+    // and encrypted there; all of it but its own last 744 bytes is written, so every write starts
     // on a 64 KiB boundary of the file, which the system writes faster. The first "tail" is the
     // header with a zeroed place for the sealed block, filled once its checksum is known.
     std::array<uint8_t, format::data_offset> tail{};
     std::copy(header.begin(), header.end(), tail.begin());
     uint32_t tail_size = format::data_offset;
 
+    // Larger files are written on a second thread, in pieces of several chunks, while the next
+    // chunks are read and encrypted.
+    const bool threaded = plain_size >= threaded_write_size;
+    piece_writer writer(dest, ctx.destination, tail.size() + (threaded ? chunks_per_piece : 1) * chunk_size,
+                        threaded);
+
     uint32_t crc = 0;
     uint64_t done = 0;
     int last_percent = -1;
-    for (;;) {
-        uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(source.capacity(), plain_size - done));
-        if (!source.ReadChunk(count) || count == 0) break;
-        crc = crc32_update(crc, source.data(), count);
-        current_stream_transform(source, 1);
+    uint8_t* slot = nullptr;
+    uint32_t filled = 0;
+    while (done < plain_size) {
+        if (!slot) {
+            slot = writer.next_slot();
+            std::copy(tail.begin(), tail.begin() + tail_size, slot);
+            filled = tail_size;
+        }
+        uint8_t* chunk = slot + filled;
+        uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(chunk_size, plain_size - done));
+        if (!source.Read(chunk, count) || count == 0) break;
+        crc = crc32_update(crc, chunk, count);
         const bool last = done + count == plain_size;
-        // The last piece goes out up to the block boundary; its filler is what the buffer holds.
-        const uint32_t n = last ? static_cast<uint32_t>(data_size - done) : count;
-        const uint32_t now = last || n < tail.size() ? n : n - static_cast<uint32_t>(tail.size());
-        detail::write_pair(dest, tail.data(), tail_size, source.data(), now, ctx.destination);
-        tail_size = n - now;
-        std::copy(source.data() + now, source.data() + n, tail.begin());
-        detail::check_stop(ctx);
+        // The last piece goes out up to the block boundary; its filler is what the slot holds.
+        const uint32_t n = last ? static_cast<uint32_t>(data_size - done) : format::data_size_for(count);
+        current_buffer_transform(chunk, n, 1);
+        filled += n;
         done += count;
+        if (last || filled + chunk_size > writer.slot_size()) {
+            const uint32_t piece = last ? filled : filled - static_cast<uint32_t>(tail.size());
+            tail_size = filled - piece;
+            std::copy(slot + piece, slot + filled, tail.begin());
+            writer.submit(piece);
+            slot = nullptr;
+        }
+        detail::check_stop(ctx);
         detail::report_progress(ctx, last_percent, done, plain_size);
     }
-    detail::write_pair(dest, tail.data(), tail_size, nullptr, 0, ctx.destination);
+    if (!slot && tail_size) {
+        std::copy(tail.begin(), tail.begin() + tail_size, writer.next_slot());
+        writer.submit(tail_size);
+    }
+    writer.finish();
     // A source that shrank while it was read would give a file that cannot decrypt.
     if (done != plain_size) throw err_exception(err_read, path);
 

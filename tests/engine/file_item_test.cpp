@@ -87,7 +87,11 @@ TEST_F(FileItem, WritesTheExactLayoutForEdgeSizes) {
         std::size_t size;
         std::size_t file_length;
     };
-    const row rows[] = {{0, 744}, {1, 760}, {16, 760}, {17, 776}, {65536, 744 + 65536}, {65553, 744 + 65568}};
+    // From 1 MiB on the output is written on a second thread in pieces of several chunks.
+    const row rows[] = {
+        {0, 744}, {1, 760}, {16, 760}, {17, 776}, {65536, 744 + 65536}, {65553, 744 + 65568},
+        {1 << 20, 744 + (1 << 20)}, {(1 << 20) + 17, 744 + (1 << 20) + 32}, {1672864, 744 + 1672864},
+    };
     settings.hint = u"abc";
     for (const row& r : rows) {
         const auto plain = pattern(r.size, static_cast<uint32_t>(r.size));
@@ -117,7 +121,7 @@ TEST_F(FileItem, WritesTheExactLayoutForEdgeSizes) {
             for (std::size_t i = 17; i < 32; ++i) EXPECT_EQ(data[65536 + i], file[744 + i]) << i;
         }
     }
-    EXPECT_EQ(context.stats.encrypted, 6);
+    EXPECT_EQ(context.stats.encrypted, 9);
     EXPECT_EQ(context.written_algorithm, 0);
 }
 
@@ -398,12 +402,16 @@ TEST_F(FileItem, SourcesOf4GiBAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(FileItem, AStopEndsTheFileAsCancelledWithoutPartialOutput) {
-    write_bytes(dir / "big.bin", pattern(300000));
-    context.on_progress = [this](int) { stop = true; };
-    EXPECT_FALSE(encrypt(dir / "big.bin"));
-    EXPECT_EQ(last_text(), u"Cancelled");
-    EXPECT_TRUE(context.cancelled);
-    EXPECT_EQ(engine_test::folder_names(dir.path()), std::vector<std::string>{"big.bin"});
+    for (std::size_t size : {300000u, 3u << 20}) { // written as it goes, and on a second thread
+        write_bytes(dir / "big.bin", pattern(size));
+        stop = false;
+        context.cancelled = false;
+        context.on_progress = [this](int) { stop = true; };
+        EXPECT_FALSE(encrypt(dir / "big.bin")) << size;
+        EXPECT_EQ(last_text(), u"Cancelled");
+        EXPECT_TRUE(context.cancelled);
+        EXPECT_EQ(engine_test::folder_names(dir.path()), std::vector<std::string>{"big.bin"}) << size;
+    }
 }
 
 TEST_F(FileItem, AFullDiskFailsTheFileAndKeepsWhatExisted) {
