@@ -8,19 +8,15 @@
 #include <vector>
 
 #include "aes/aes.h"
+#include "cipher_test_support.h"
 #include "cpu_features.h"
 #include "reference_ciphers.h"
 
 namespace {
 
 using namespace varn32cipher;
-using bytes = std::vector<uint8_t>;
-
-bytes from_hex(const std::string& hex) {
-    bytes out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using cipher_test::bytes;
+using cipher_test::hex;
 
 bytes sequence(size_t n, unsigned step = 1) {
     bytes out(n);
@@ -34,19 +30,11 @@ bytes random_bytes(std::mt19937& rng, size_t n) {
     return out;
 }
 
-void set_key(const bytes& key) { aes_cipher::key_setup(key.data(), unsigned(8 * key.size())); }
-
-bytes encrypt(const bytes& in) {
-    bytes out(in.size());
-    aes_cipher::encrypt_blocks(in.data(), out.data(), in.size() / 16);
-    return out;
-}
-
-bytes decrypt(const bytes& in) {
-    bytes out(in.size());
-    aes_cipher::decrypt_blocks(in.data(), out.data(), in.size() / 16);
-    return out;
-}
+const cipher_test::cipher_calls aes_calls{aes_cipher::key_setup, aes_cipher::encrypt_blocks,
+                                          aes_cipher::decrypt_blocks};
+void set_key(const bytes& key) { aes_calls.set_key(key); }
+bytes encrypt(const bytes& in) { return aes_calls.encrypt(in); }
+bytes decrypt(const bytes& in) { return aes_calls.decrypt(in); }
 
 std::string botan_name(size_t key_bytes) { return "AES-" + std::to_string(8 * key_bytes); }
 
@@ -114,39 +102,23 @@ const fips_vector fips_vectors[] = {
 };
 
 TEST_P(AesPath, Fips197AppendixC) {
-    const bytes plain = from_hex("00112233445566778899aabbccddeeff");
+    const bytes plain = hex("00112233445566778899aabbccddeeff");
     for (const fips_vector& v : fips_vectors) {
         SCOPED_TRACE(v.key);
-        set_key(from_hex(v.key));
-        EXPECT_EQ(encrypt(plain), from_hex(v.cipher));
-        EXPECT_EQ(decrypt(from_hex(v.cipher)), plain);
+        set_key(hex(v.key));
+        EXPECT_EQ(encrypt(plain), hex(v.cipher));
+        EXPECT_EQ(decrypt(hex(v.cipher)), plain);
     }
 }
 
-// Block counts cover every tail of the interleaved loops (up to 8 registers of 4 blocks, plus
-// one) and a whole 4096-byte scratch buffer; separate output and in-place both.
+// The block counts cover every tail of the interleaved loops (up to 8 registers of 4 blocks).
 TEST_P(AesPath, MatchesBotanForEveryKeyLengthAndBlockCount) {
-    std::mt19937 rng(0xAE5u + unsigned(GetParam().portable));
-    std::vector<size_t> counts;
-    for (size_t n = 1; n <= 33; ++n) counts.push_back(n);
-    counts.push_back(4096 / 16);
-    for (size_t key_bytes : {16u, 24u, 32u}) {
-        const bytes key = random_bytes(rng, key_bytes);
-        set_key(key);
-        for (size_t n : counts) {
-            SCOPED_TRACE(testing::Message() << key_bytes * 8 << "-bit key, " << n << " blocks");
-            const bytes plain = random_bytes(rng, 16 * n);
-            const bytes expected = reference::encrypt_blocks(botan_name(key_bytes), key, plain);
-            ASSERT_EQ(encrypt(plain), expected);
-            ASSERT_EQ(decrypt(expected), plain);
-
-            bytes in_place = plain;
-            aes_cipher::encrypt_blocks(in_place.data(), in_place.data(), n);
-            ASSERT_EQ(in_place, expected);
-            aes_cipher::decrypt_blocks(in_place.data(), in_place.data(), n);
-            ASSERT_EQ(in_place, plain);
-        }
-    }
+    cipher_test::check_against_reference(
+        aes_calls, {16, 24, 32},
+        [](const bytes& key, const bytes& plain) {
+            return reference::encrypt_blocks(botan_name(key.size()), key, plain);
+        },
+        0xAE5u + unsigned(GetParam().portable));
 }
 
 TEST_P(AesPath, ZeroBlocksTouchNothing) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -55,44 +54,10 @@ TEST_P(Cast256Path, Rfc2612Vectors) {
 }
 
 TEST_P(Cast256Path, MatchesBotanForEveryKeyLengthAndBlockCount) {
-    std::mt19937 random(20260613);
-    const auto random_bytes = [&](size_t n) {
-        bytes out(n);
-        for (uint8_t& b : out)
-            b = uint8_t(random());
-        return out;
-    };
-    std::vector<size_t> counts;
-    for (size_t n = 1; n <= 40; ++n)
-        counts.push_back(n);
-    counts.push_back(256);
-
-    for (size_t key_bytes : {32, 28, 24, 20, 16}) {
-        const bytes key = random_bytes(key_bytes);
-        set_key(key);
-        for (size_t count : counts) {
-            for (bool in_place : {false, true}) {
-                SCOPED_TRACE(testing::Message() << 8 * key_bytes << "-bit key, " << count << " blocks"
-                                                << (in_place ? ", in place" : ""));
-                const bytes plain = random_bytes(16 * count);
-                const bytes expected = reference::encrypt_blocks("CAST-256", key, plain);
-
-                bytes sealed = plain;
-                if (in_place)
-                    cast256_cipher::encrypt_blocks(sealed.data(), sealed.data(), count);
-                else
-                    sealed = encrypt(plain);
-                ASSERT_EQ(sealed, expected);
-
-                bytes opened = sealed;
-                if (in_place)
-                    cast256_cipher::decrypt_blocks(opened.data(), opened.data(), count);
-                else
-                    opened = decrypt(sealed);
-                ASSERT_EQ(opened, plain);
-            }
-        }
-    }
+    check_against_reference(
+        cast256_calls, {32, 28, 24, 20, 16},
+        [](const bytes& key, const bytes& plain) { return reference::encrypt_blocks("CAST-256", key, plain); },
+        20260613);
 }
 
 // Every key is the 256-bit key with zero bytes appended, including lengths CAST-256 does not

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,50 @@ struct cipher_calls {
         return out;
     }
 };
+
+// Random keys of each length (in bytes) against a reference cipher, over 1 to 40 blocks (every
+// tail of the interleaved loops) and 256 blocks (a whole 4096-byte scratch buffer), with a
+// separate output and in place. reference(key, plain) gives the expected ciphertext.
+using reference_cipher = std::function<bytes(const bytes& key, const bytes& plain)>;
+inline void check_against_reference(const cipher_calls& calls, std::initializer_list<size_t> key_lengths,
+                                    const reference_cipher& reference, uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto random_bytes = [&](size_t n) {
+        bytes out(n);
+        for (uint8_t& b : out) b = uint8_t(random());
+        return out;
+    };
+    std::vector<size_t> counts;
+    for (size_t n = 1; n <= 40; ++n) counts.push_back(n);
+    counts.push_back(256);
+
+    for (size_t key_bytes : key_lengths) {
+        const bytes key = random_bytes(key_bytes);
+        calls.set_key(key);
+        for (size_t count : counts) {
+            for (bool in_place : {false, true}) {
+                SCOPED_TRACE(testing::Message() << 8 * key_bytes << "-bit key, " << count << " blocks"
+                                                << (in_place ? ", in place" : ""));
+                const bytes plain = random_bytes(16 * count);
+                const bytes expected = reference(key, plain);
+
+                bytes sealed = plain;
+                if (in_place)
+                    calls.encrypt_blocks(sealed.data(), sealed.data(), count);
+                else
+                    sealed = calls.encrypt(plain);
+                ASSERT_EQ(sealed, expected);
+
+                bytes opened = sealed;
+                if (in_place)
+                    calls.decrypt_blocks(opened.data(), opened.data(), count);
+                else
+                    opened = calls.decrypt(sealed);
+                ASSERT_EQ(opened, plain);
+            }
+        }
+    }
+}
 
 // portable: every SIMD path off; avx2: AVX2 without AVX-512; avx512: everything detected.
 enum class simd_path { portable, avx2, avx512 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,43 +104,13 @@ TEST_P(SerpentPath, VectorsInLibraryByteOrder) {
 }
 
 TEST_P(SerpentPath, MatchesBotanForEveryKeyLengthAndBlockCount) {
-    std::mt19937 random(20240611);
-    const auto random_bytes = [&](size_t n) {
-        bytes out(n);
-        for (uint8_t& b : out) b = uint8_t(random());
-        return out;
-    };
-    std::vector<size_t> counts;
-    for (size_t n = 1; n <= 40; ++n) counts.push_back(n);
-    counts.push_back(256);
-
-    for (unsigned key_bits : {128u, 160u, 192u, 224u, 256u}) {
-        const bytes key = random_bytes(key_bits / 8);
-        set_key(key);
-        for (size_t count : counts) {
-            for (bool in_place : {false, true}) {
-                SCOPED_TRACE(testing::Message() << key_bits << "-bit key, " << count << " blocks"
-                                                << (in_place ? ", in place" : ""));
-                const bytes plain = random_bytes(16 * count);
-                const bytes expected = reverse_each_block(
-                    reference::encrypt_blocks("Serpent", botan_key(key), reverse_each_block(plain)));
-
-                bytes sealed = plain;
-                if (in_place)
-                    serpent_cipher::encrypt_blocks(sealed.data(), sealed.data(), count);
-                else
-                    sealed = encrypt(plain);
-                ASSERT_EQ(sealed, expected);
-
-                bytes opened = sealed;
-                if (in_place)
-                    serpent_cipher::decrypt_blocks(opened.data(), opened.data(), count);
-                else
-                    opened = decrypt(sealed);
-                ASSERT_EQ(opened, plain);
-            }
-        }
-    }
+    check_against_reference(
+        serpent_calls, {16, 20, 24, 28, 32},
+        [](const bytes& key, const bytes& plain) {
+            return reverse_each_block(
+                reference::encrypt_blocks("Serpent", botan_key(key), reverse_each_block(plain)));
+        },
+        20240611);
 }
 
 TEST(Serpent, NessieVectorWithReversedKeyAndOutput) {
