@@ -66,22 +66,25 @@ void select_key(const unsigned char* key) {
 int get_selected_algorithm() { return state().selected; }
 
 // Blocks pass through the secure scratch buffers, up to a whole buffer per pass. The result is
-// the same as one block at a time, since the mode is ECB.
+// the same as one block at a time, since the mode is ECB. Each pass overwrites what the last one
+// left, so the scratch buffers are wiped once, when the call ends: neither keeps any of the
+// caller's data (plaintext on one side or the other) after it.
 int codec(unsigned char* data, unsigned int length, int direction) {
     library_state& s = state();
     if (!scratch_ready(s) || !data) return 1;
     const blocks_fn op = (direction & 0xFF) ? s.encrypt : s.decrypt;
     size_t remaining = length / block_size * block_size;
+    const size_t used = remaining < scratch_size ? remaining : scratch_size;
     while (remaining) {
         const size_t chunk = remaining < scratch_size ? remaining : scratch_size;
-        std::memset(s.output.data(), 0, chunk);
         std::memcpy(s.input.data(), data, chunk);
         op(s.input.data(), s.output.data(), chunk / block_size);
         std::memcpy(data, s.output.data(), chunk);
-        secure_wipe(s.input.data(), chunk);
         data += chunk;
         remaining -= chunk;
     }
+    secure_wipe(s.input.data(), used);
+    secure_wipe(s.output.data(), used);
     return 1;
 }
 

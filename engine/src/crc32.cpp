@@ -75,8 +75,10 @@ uint32_t crc32_update(uint32_t crc, const void* data, std::size_t length) {
     uint32_t state = ~crc;
 #if QL_CRC32_HAVE_CLMUL
     if (length >= 64 && crc32_uses_clmul()) {
+        static const bool wide = detail::crc32_vpclmul_available();
         const std::size_t bulk = length & ~std::size_t{15};
-        state = detail::crc32_clmul_fold(state, p, bulk);
+        state = wide && bulk >= 256 ? detail::crc32_vpclmul_fold(state, p, bulk)
+                                    : detail::crc32_clmul_fold(state, p, bulk);
         p += bulk;
         length -= bulk;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-// CRC-32 by carry-less multiplication (folding four 128-bit lanes, then a Barrett reduction),
-// x86-64 only; chosen at run time when the processor has PCLMULQDQ and SSE4.1.
+// CRC-32 by carry-less multiplication (folding 128-bit lanes, then a Barrett reduction), x86-64
+// only; chosen at run time: sixteen lanes in four 512-bit registers with AVX-512 and VPCLMULQDQ,
+// else four with PCLMULQDQ and SSE4.1.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,9 @@ namespace codec::detail {
 bool crc32_clmul_available();
 // state: the internal CRC state (not complemented); length >= 64 and a multiple of 16.
 uint32_t crc32_clmul_fold(uint32_t state, const uint8_t* p, std::size_t length);
+bool crc32_vpclmul_available();
+// The same with length >= 256.
+uint32_t crc32_vpclmul_fold(uint32_t state, const uint8_t* p, std::size_t length);
 #endif
 
 } // namespace codec::detail

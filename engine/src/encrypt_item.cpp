@@ -62,55 +62,36 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     out.create(ctx.destination, settings.durable_outputs);
     FileStream& dest = out.stream();
 
-    // The output runs 744 bytes (header and sealed block) ahead of the source. A piece is the
-    // previous piece's last 744 bytes followed by chunks read straight into the slot behind them
-    // and encrypted there; all of it but its own last 744 bytes is written, so every write starts
-    // on a 64 KiB boundary of the file, which the system writes faster. The first "tail" is the
-    // header with a zeroed place for the sealed block, filled once its checksum is known.
-    std::array<uint8_t, format::data_offset> tail{};
-    std::copy(header.begin(), header.end(), tail.begin());
-    uint32_t tail_size = format::data_offset;
-
-    // Larger files are written on a second thread, in pieces of several chunks, while the next
-    // chunks are read and encrypted.
+    // The header goes out first with a zeroed place for the sealed block, which is filled once
+    // its checksum is known. Larger files are read and written in pieces of several chunks
+    // (fewer system calls), encrypted and written on a second thread while the next piece is
+    // read and checksummed.
+    static_assert(piece_writer::lead_size == format::data_offset);
+    std::array<uint8_t, format::data_offset> lead{};
+    std::copy(header.begin(), header.end(), lead.begin());
     const bool threaded = plain_size >= threaded_write_size;
-    piece_writer writer(dest, ctx.destination, tail.size() + (threaded ? chunks_per_piece : 1) * chunk_size,
-                        threaded);
+    const uint32_t piece_data = (threaded ? chunks_per_piece : 1) * chunk_size;
+    piece_writer writer(dest, ctx.destination, lead.data(), piece_data, threaded,
+                        [](uint8_t* data, uint32_t length) { current_buffer_transform(data, length, 1); });
 
     uint32_t crc = 0;
     uint64_t done = 0;
     int last_percent = -1;
-    uint8_t* slot = nullptr;
-    uint32_t filled = 0;
     while (done < plain_size) {
-        if (!slot) {
-            slot = writer.next_slot();
-            std::copy(tail.begin(), tail.begin() + tail_size, slot);
-            filled = tail_size;
+        uint8_t* data = writer.next_data();
+        const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(piece_data, plain_size - done));
+        uint32_t got = wanted;
+        if (!source.Read(data, got) || got == 0) break;
+        for (uint32_t offset = 0; offset < got; offset += chunk_size) {
+            const uint32_t count = std::min(chunk_size, got - offset);
+            crc = crc32_update(crc, data + offset, count);
+            done += count;
+            detail::check_stop(ctx);
+            detail::report_progress(ctx, last_percent, done, plain_size);
         }
-        uint8_t* chunk = slot + filled;
-        uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(chunk_size, plain_size - done));
-        if (!source.Read(chunk, count) || count == 0) break;
-        crc = crc32_update(crc, chunk, count);
-        const bool last = done + count == plain_size;
         // The last piece goes out up to the block boundary; its filler is what the slot holds.
-        const uint32_t n = last ? static_cast<uint32_t>(data_size - done) : format::data_size_for(count);
-        current_buffer_transform(chunk, n, 1);
-        filled += n;
-        done += count;
-        if (last || filled + chunk_size > writer.slot_size()) {
-            const uint32_t piece = last ? filled : filled - static_cast<uint32_t>(tail.size());
-            tail_size = filled - piece;
-            std::copy(slot + piece, slot + filled, tail.begin());
-            writer.submit(piece);
-            slot = nullptr;
-        }
-        detail::check_stop(ctx);
-        detail::report_progress(ctx, last_percent, done, plain_size);
-    }
-    if (!slot && tail_size) {
-        std::copy(tail.begin(), tail.begin() + tail_size, writer.next_slot());
-        writer.submit(tail_size);
+        writer.submit(format::data_size_for(got), done == plain_size);
+        if (got < wanted) break; // the source ended early
     }
     writer.finish();
     // A source that shrank while it was read would give a file that cannot decrypt.

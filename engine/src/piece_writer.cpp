@@ -1,13 +1,17 @@
 #include "piece_writer.h"
 
+#include <algorithm>
+
 #include "codec/errors.h"
 
 namespace codec::detail {
 
-piece_writer::piece_writer(FileStream& stream, const std::u16string& destination, uint32_t slot_size,
-                           bool threaded)
-    : stream_(stream), destination_(destination), slot_size_(slot_size) {
-    if (!memory_.Allocate(slot_size * (threaded ? slot_count : 1), SafeBuffer::automatic))
+piece_writer::piece_writer(FileStream& stream, const std::u16string& destination, const uint8_t* lead,
+                           uint32_t piece_data, bool threaded, transform_fn transform)
+    : stream_(stream), destination_(destination), slot_size_(lead_size + piece_data),
+      transform_(std::move(transform)) {
+    std::copy(lead, lead + lead_size, carried_.begin());
+    if (!memory_.Allocate(slot_size_ * (threaded ? slot_count : 1), SafeBuffer::automatic))
         throw err_exception(err_open);
     if (threaded) thread_ = std::thread([this] { run(); });
 }
@@ -17,22 +21,22 @@ piece_writer::~piece_writer() {
     memory_.Release();
 }
 
-uint8_t* piece_writer::next_slot() {
+uint8_t* piece_writer::next_data() {
     if (!thread_.joinable()) {
         if (failed_) fail();
-        return memory_.data();
+        return memory_.data() + lead_size;
     }
     std::unique_lock lock(mutex_);
     caller_sleeps_ = true;
     written_.wait(lock, [this] { return failed_ || head_ - tail_ < slot_count; });
     caller_sleeps_ = false;
     if (failed_) fail();
-    return slot(head_);
+    return slot(head_) + lead_size;
 }
 
-void piece_writer::submit(uint32_t count) {
+void piece_writer::submit(uint32_t length, bool last) {
     if (!thread_.joinable()) {
-        if (!write_piece(0, count)) {
+        if (!write_piece(0, {length, last})) {
             failed_ = true;
             fail();
         }
@@ -41,7 +45,7 @@ void piece_writer::submit(uint32_t count) {
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
-        counts_[head_ % slot_count] = count;
+        pieces_[head_ % slot_count] = {length, last};
         ++head_;
         wake = writer_sleeps_;
     }
@@ -56,12 +60,29 @@ void piece_writer::finish() {
         caller_sleeps_ = false;
     }
     stop_thread();
+    if (!failed_ && !carried_written_ && !write_all(carried_.data(), lead_size)) failed_ = true;
+    carried_written_ = true;
     if (failed_) fail();
 }
 
-bool piece_writer::write_piece(uint64_t index, uint32_t count) {
+// The data is encrypted in place behind the carried lead; all but the piece's last lead_size
+// bytes go out (all of it for the last piece), and those become the next lead.
+bool piece_writer::write_piece(uint64_t index, piece p) {
+    uint8_t* s = slot(index);
+    transform_(s + lead_size, p.length);
+    std::copy(carried_.begin(), carried_.end(), s);
+    if (p.last) {
+        carried_written_ = true;
+        return write_all(s, lead_size + p.length);
+    }
+    if (!write_all(s, p.length)) return false;
+    std::copy(s + p.length, s + p.length + lead_size, carried_.begin());
+    return true;
+}
+
+bool piece_writer::write_all(const uint8_t* data, uint32_t count) {
     uint32_t written = count;
-    return count == 0 || (stream_.Write(slot(index), written) && written == count);
+    return count == 0 || (stream_.Write(data, written) && written == count);
 }
 
 void piece_writer::run() {
@@ -72,9 +93,9 @@ void piece_writer::run() {
         writer_sleeps_ = false;
         if (ending_) return;
         const uint64_t index = tail_;
-        const uint32_t count = counts_[index % slot_count];
+        const piece p = pieces_[index % slot_count];
         lock.unlock();
-        const bool ok = write_piece(index, count);
+        const bool ok = write_piece(index, p);
         lock.lock();
         ++tail_;
         if (!ok) failed_ = true;
@@ -93,8 +114,6 @@ void piece_writer::stop_thread() {
     thread_.join();
 }
 
-void piece_writer::fail() const {
-    throw err_exception(err_write, destination_);
-}
+void piece_writer::fail() const { throw err_exception(err_write, destination_); }
 
 } // namespace codec::detail

@@ -1,7 +1,8 @@
-// CRC-32: the published check value, and both paths against a bit-by-bit reference.
+// CRC-32: the published check value, and every path against a bit-by-bit reference.
 #include <gtest/gtest.h>
 
 #include "codec/crc32.h"
+#include "crc32_clmul.h"
 #include "engine_test_support.h"
 
 using namespace codec;
@@ -22,6 +23,22 @@ TEST(Crc32, BothPathsMatchTheReferenceAtEveryLengthAndAlignment) {
         }
     }
 }
+
+#if QL_CRC32_HAVE_CLMUL
+// Both carry-less widths, whichever crc32_update chooses here.
+TEST(Crc32, FoldingPathsMatchTheReference) {
+    const auto data = engine_test::pattern(5000, 11);
+    for (std::size_t n = 64; n <= data.size(); n += (n < 1100 ? 16 : 400)) {
+        const uint32_t expected = ~engine_test::reference_crc32(data.data() + 1, n);
+        if (detail::crc32_clmul_available()) {
+            ASSERT_EQ(detail::crc32_clmul_fold(0xFFFFFFFFu, data.data() + 1, n), expected) << n;
+        }
+        if (n >= 256 && detail::crc32_vpclmul_available()) {
+            ASSERT_EQ(detail::crc32_vpclmul_fold(0xFFFFFFFFu, data.data() + 1, n), expected) << n;
+        }
+    }
+}
+#endif
 
 TEST(Crc32, ChainedPiecesEqualOneRun) {
     const auto data = engine_test::pattern(200000, 3);
