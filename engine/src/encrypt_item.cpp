@@ -36,7 +36,8 @@ struct sealed_block_buffer {
 
 void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, detail::pending_output& out) {
     const item_settings& settings = *ctx.settings;
-    detail::open_source(source, path);
+    // The data is read straight into the writer's slots: the stream needs no buffer of its own.
+    detail::open_source(source, path, true, 0);
     if (source.full_size() > format::max_plain_size) throw err_exception(err_too_large);
     const uint32_t plain_size = source.size();
     const uint32_t data_size = format::data_size_for(plain_size);
@@ -66,7 +67,6 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     // its checksum is known. Larger files are read and written in pieces of several chunks
     // (fewer system calls), encrypted and written on a second thread while the next piece is
     // read and checksummed.
-    static_assert(piece_writer::lead_size == format::data_offset);
     std::array<uint8_t, format::data_offset> lead{};
     std::copy(header.begin(), header.end(), lead.begin());
     const bool threaded = plain_size >= threaded_write_size;

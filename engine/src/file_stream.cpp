@@ -76,13 +76,6 @@ bool FileStream::Write(const void* data, uint32_t& count) {
     return ok;
 }
 
-bool FileStream::WritePair(const void* first, uint32_t first_count, const void* second, uint32_t second_count,
-                           uint32_t& count) {
-    count = 0;
-    if (!is_open()) return false;
-    return platform::write_file_pair(handle_, first, first_count, second, second_count, count);
-}
-
 bool FileStream::ReadChunk(uint32_t& count) {
     if (capacity() == 0) return false;
     if (count > capacity()) count = capacity();

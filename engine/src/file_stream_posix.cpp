@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform_file.h"
@@ -68,31 +67,6 @@ bool write_file(file_handle handle, const void* data, uint32_t count, uint32_t& 
     const auto* p = static_cast<const char*>(data);
     while (done < count) {
         const ssize_t n = ::write(fd_of(handle), p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        done += static_cast<uint32_t>(n);
-    }
-    return true;
-}
-
-bool write_file_pair(file_handle handle, const void* first, uint32_t first_count, const void* second,
-                     uint32_t second_count, uint32_t& done) {
-    done = 0;
-    const uint32_t total = first_count + second_count;
-    while (done < total) {
-        iovec parts[2];
-        int n_parts = 0;
-        if (done < first_count) {
-            parts[n_parts++] = {const_cast<char*>(static_cast<const char*>(first)) + done, first_count - done};
-            parts[n_parts++] = {const_cast<void*>(second), second_count};
-        } else {
-            parts[n_parts++] = {const_cast<char*>(static_cast<const char*>(second)) + (done - first_count),
-                                total - done};
-        }
-        const ssize_t n = ::writev(fd_of(handle), parts, n_parts);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;

@@ -67,15 +67,6 @@ bool write_file(file_handle handle, const void* data, uint32_t count, uint32_t& 
     return true;
 }
 
-bool write_file_pair(file_handle handle, const void* first, uint32_t first_count, const void* second,
-                     uint32_t second_count, uint32_t& done) {
-    uint32_t first_done = 0, second_done = 0;
-    const bool ok = write_file(handle, first, first_count, first_done) &&
-                    write_file(handle, second, second_count, second_done);
-    done = first_done + second_done;
-    return ok;
-}
-
 bool seek_file(file_handle handle, int64_t position) {
     if (position < 0) return false;
     LARGE_INTEGER to;

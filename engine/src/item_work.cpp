@@ -51,23 +51,15 @@ void check_destination(const std::u16string& destination, const std::u16string& 
     if (is_directory(destination) || platform::same_file(destination, source)) throw err_exception(err_overwrite);
 }
 
-void open_source(FileStream& source, const std::u16string& path, bool test_access) {
+void open_source(FileStream& source, const std::u16string& path, bool test_access, uint32_t capacity) {
     if (test_access && platform::access_denied(path)) throw err_exception(err_no_access);
-    if (!source.Open(path, true, FileStream::read_access, FileStream::open_existing, 0, chunk_size))
+    if (!source.Open(path, true, FileStream::read_access, FileStream::open_existing, 0, capacity))
         throw err_exception(err_open);
 }
 
 void write_all(FileStream& stream, const void* data, uint32_t count, const std::u16string& destination) {
     uint32_t n = count;
     if (!stream.Write(data, n) || n != count) throw err_exception(err_write, destination);
-}
-
-void write_pair(FileStream& stream, const void* first, uint32_t first_count, const void* second,
-                uint32_t second_count, const std::u16string& destination) {
-    if (first_count + second_count == 0) return;
-    uint32_t n = 0;
-    if (!stream.WritePair(first, first_count, second, second_count, n) || n != first_count + second_count)
-        throw err_exception(err_write, destination);
 }
 
 int percent_of(uint64_t done, uint64_t total) {

@@ -41,15 +41,13 @@ private:
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite);
 
 // Error 1 when the source denies reading and writing (tested unless test_access is false);
-// error 2 when it cannot be opened.
-void open_source(FileStream& source, const std::u16string& path, bool test_access = true);
+// error 2 when it cannot be opened. capacity: the stream's own data buffer (0 for none, when the
+// caller reads into buffers of its own).
+void open_source(FileStream& source, const std::u16string& path, bool test_access = true,
+                 uint32_t capacity = chunk_size);
 
 // Writes all of count bytes or throws error 12 (detail: destination).
 void write_all(FileStream& stream, const void* data, uint32_t count, const std::u16string& destination);
-
-// Writes first_count bytes of first, then second_count of second, or throws error 12.
-void write_pair(FileStream& stream, const void* first, uint32_t first_count, const void* second,
-                uint32_t second_count, const std::u16string& destination);
 
 // done * 100 / total, rounded to nearest; 100 for an empty total.
 int percent_of(uint64_t done, uint64_t total);

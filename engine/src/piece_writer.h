@@ -21,13 +21,14 @@
 #include <thread>
 
 #include "codec/file_stream.h"
+#include "codec/format.h"
 #include "varn32cipher/safe_buffer.h"
 
 namespace codec::detail {
 
 class piece_writer {
 public:
-    static constexpr uint32_t lead_size = 744;
+    static constexpr uint32_t lead_size = static_cast<uint32_t>(format::data_offset);
     using transform_fn = std::function<void(uint8_t* data, uint32_t length)>;
 
     // lead: the first lead_size bytes of the output. destination names the file in error texts.

@@ -20,9 +20,6 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
 bool read_file(file_handle handle, void* data, uint32_t count, uint32_t& done);
 // Writes all count bytes unless the system refuses; done receives the bytes written.
 bool write_file(file_handle handle, const void* data, uint32_t count, uint32_t& done);
-// Writes first, then second, as one write where the system can; done receives the bytes written.
-bool write_file_pair(file_handle handle, const void* first, uint32_t first_count, const void* second,
-                     uint32_t second_count, uint32_t& done);
 bool seek_file(file_handle handle, int64_t position);
 // Cuts or extends the file at the current position.
 bool set_end_of_file(file_handle handle);

@@ -38,10 +38,6 @@ public:
     bool Read(void* data, uint32_t& count);
     // Writes count bytes; count receives the bytes written. False when not all were written.
     bool Write(const void* data, uint32_t& count);
-    // Writes first_count bytes of first, then second_count bytes of second, in one system call
-    // where it can; count receives the bytes written. False when not all were written.
-    bool WritePair(const void* first, uint32_t first_count, const void* second, uint32_t second_count,
-                   uint32_t& count);
     // Read into the stream's own buffer (count is cut to its capacity); false without one.
     bool ReadChunk(uint32_t& count);
     bool Seek(int32_t position);
