@@ -75,23 +75,9 @@ TEST(Cast256Keys, OtherLengthsArePaddedOrCut) {
     }
 }
 
-// Through the library as the program uses it: algorithm 2, a 32-byte key, codec in both
-// directions over more than one scratch buffer's worth of blocks.
+// Through the library as the program uses it (algorithm 2).
 TEST(Cast256Library, CodecMatchesBotanWithA256BitKey) {
-    ASSERT_TRUE(initialize());
-    const std::string key = "Quenderlock CAST-256 library key";
-    ASSERT_EQ(key.size(), 32u);
-    select_algorithm(cast256);
-    select_key(reinterpret_cast<const unsigned char*>(key.c_str()));
-
-    bytes data(16 * 300);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = uint8_t(i * 7 + 3);
-    const bytes plain = data;
-    EXPECT_EQ(codec(data.data(), unsigned(data.size()), 1), 1);
-    EXPECT_EQ(data, reference::encrypt_blocks("CAST-256", bytes(key.begin(), key.end()), plain));
-    codec(data.data(), unsigned(data.size()), 0);
-    EXPECT_EQ(data, plain);
+    check_library_codec(cast256, "Quenderlock CAST-256 library key", "CAST-256");
 }
 
 } // namespace

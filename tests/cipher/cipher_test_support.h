@@ -15,6 +15,8 @@
 
 #include "algorithm.h"
 #include "cpu_features.h"
+#include "reference_ciphers.h"
+#include "varn32cipher/varn32cipher.h"
 
 namespace cipher_test {
 
@@ -85,23 +87,35 @@ inline void check_against_reference(const cipher_calls& calls, std::initializer_
                                                 << (in_place ? ", in place" : ""));
                 const bytes plain = random_bytes(16 * count);
                 const bytes expected = reference(key, plain);
-
-                bytes sealed = plain;
-                if (in_place)
-                    calls.encrypt_blocks(sealed.data(), sealed.data(), count);
-                else
-                    sealed = calls.encrypt(plain);
+                const auto run = [&](varn32cipher::blocks_fn op, const bytes& in) {
+                    bytes out = in;
+                    op(in_place ? out.data() : in.data(), out.data(), count);
+                    return out;
+                };
+                const bytes sealed = run(calls.encrypt_blocks, plain);
                 ASSERT_EQ(sealed, expected);
-
-                bytes opened = sealed;
-                if (in_place)
-                    calls.decrypt_blocks(opened.data(), opened.data(), count);
-                else
-                    opened = calls.decrypt(sealed);
-                ASSERT_EQ(opened, plain);
+                ASSERT_EQ(run(calls.decrypt_blocks, sealed), plain);
             }
         }
     }
+}
+
+// Through the library as the program uses it: the algorithm's number, a 32-byte key, codec in
+// both directions over more than one scratch buffer's worth of blocks, against the reference
+// cipher of that name.
+inline void check_library_codec(int algorithm, const std::string& key, const std::string& reference_name) {
+    ASSERT_TRUE(varn32cipher::initialize());
+    ASSERT_EQ(key.size(), 32u);
+    varn32cipher::select_algorithm(algorithm);
+    varn32cipher::select_key(reinterpret_cast<const unsigned char*>(key.c_str()));
+
+    bytes data(16 * 300);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 3);
+    const bytes plain = data;
+    EXPECT_EQ(varn32cipher::codec(data.data(), unsigned(data.size()), 1), 1);
+    EXPECT_EQ(data, reference::encrypt_blocks(reference_name, bytes(key.begin(), key.end()), plain));
+    varn32cipher::codec(data.data(), unsigned(data.size()), 0);
+    EXPECT_EQ(data, plain);
 }
 
 // portable: every SIMD path off; avx2: AVX2 without AVX-512; avx512: everything detected.
