@@ -13,24 +13,6 @@
 namespace varn32qrypt::detail {
 namespace {
 
-struct fd_closer {
-    int fd;
-    ~fd_closer() {
-        if (fd >= 0) close(fd);
-    }
-};
-
-bool read_all(int fd, uint8_t* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = read(fd, data + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
 void overwrite_with_zeros(int fd) {
     struct stat st{};
     if (fstat(fd, &st) != 0 || st.st_size <= 0) return;
@@ -46,6 +28,17 @@ void overwrite_with_zeros(int fd) {
 }
 
 } // namespace
+
+bool read_all(int fd, uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = read(fd, data + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
 
 bool write_all(int fd, const uint8_t* data, size_t size) {
     size_t done = 0;

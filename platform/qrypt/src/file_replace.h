@@ -3,10 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 
 class SafeBuffer;
 
 namespace varn32qrypt::detail {
+
+// Closes a descriptor when it goes out of scope (a negative one is left alone).
+struct fd_closer {
+    int fd;
+    ~fd_closer() {
+        if (fd >= 0) close(fd);
+    }
+};
 
 // Reads a whole regular file of at most limit bytes into a fresh secure buffer (never smaller
 // than one byte); size receives the file's length. Symbolic links are not followed.
@@ -18,7 +27,8 @@ bool read_whole_file(const std::string& path, uint32_t limit, SafeBuffer& out, u
 // zeros after the rename, as far as the file system lets an overwrite reach the old blocks.
 bool replace_file(const std::string& path, const uint8_t* data, size_t size, bool wipe_old);
 
-// Writes all bytes or fails.
+// Reads or writes all bytes, or fails.
+bool read_all(int fd, uint8_t* data, size_t size);
 bool write_all(int fd, const uint8_t* data, size_t size);
 
 // Syncs the folder holding path, so a rename or a new name survives a crash.

@@ -13,13 +13,6 @@
 namespace varn32qrypt::detail {
 namespace {
 
-struct fd_closer {
-    int fd;
-    ~fd_closer() {
-        if (fd >= 0) close(fd);
-    }
-};
-
 enum class load_result { loaded, missing, unusable };
 
 load_result load_key(const std::string& path, SafeBuffer& key) {
@@ -30,15 +23,9 @@ load_result load_key(const std::string& path, SafeBuffer& key) {
         (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || st.st_size != static_cast<off_t>(key_size))
         return load_result::unusable;
     if (!key.Allocate(key_size)) return load_result::unusable;
-    size_t done = 0;
-    while (done < key_size) {
-        const ssize_t got = read(file.fd, key.data() + done, key_size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            key.Release();
-            return load_result::unusable;
-        }
-        done += static_cast<size_t>(got);
+    if (!read_all(file.fd, key.data(), key_size)) {
+        key.Release();
+        return load_result::unusable;
     }
     return load_result::loaded;
 }
