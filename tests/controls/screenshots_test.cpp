@@ -1,7 +1,6 @@
 // Renders the dialogs into images when QL_SCREENSHOT_DIR names a folder, so their look can be
 // checked by eye; without it the test only checks that they render.
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -14,19 +13,9 @@
 #include "varn32ctrl/select_drive_dlg_vn.h"
 #include "varn32ctrl/static_balloon_vn.h"
 #include "varn32ctrl/static_color_vn.h"
+#include "widget_test_support.h"
 
 namespace {
-
-void keep(QWidget& widget, const QString& name)
-{
-    const QImage image = widget.grab().toImage();
-    EXPECT_FALSE(image.isNull()) << name.toStdString();
-    const QString folder = qEnvironmentVariable("QL_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
-}
 
 class two_volumes : public drive_source {
 public:
@@ -46,10 +35,10 @@ TEST(Screenshots, RandomPasswordCreator)
 {
     CRandomPasswordCreatorDlgVN dialog;
     dialog.show();
-    keep(dialog, QStringLiteral("random-password-creator-collapsed"));
+    keep_screenshot(dialog, QStringLiteral("random-password-creator-collapsed"));
     dialog.control<QPushButton>(CRandomPasswordCreatorDlgVN::id_create)->click();
     dialog.Expand(true);
-    keep(dialog, QStringLiteral("random-password-creator-expanded"));
+    keep_screenshot(dialog, QStringLiteral("random-password-creator-expanded"));
 }
 
 TEST(Screenshots, SelectDrive)
@@ -57,7 +46,7 @@ TEST(Screenshots, SelectDrive)
     two_volumes source;
     CSelectDriveDlgVN dialog(nullptr, &source);
     dialog.show();
-    keep(dialog, QStringLiteral("select-drive"));
+    keep_screenshot(dialog, QStringLiteral("select-drive"));
 }
 
 // The owner-drawn controls side by side, as the Select Password dialog configures them.
@@ -86,5 +75,5 @@ TEST(Screenshots, ControlGallery)
     path->SetWindowTextW(QStringLiteral("/home/anna/projects/quenderlock/samples/holiday/beach.jpg"));
     dialog.set_client_size(du.size(162, 70));
     dialog.show();
-    keep(dialog, QStringLiteral("control-gallery"));
+    keep_screenshot(dialog, QStringLiteral("control-gallery"));
 }

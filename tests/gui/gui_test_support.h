@@ -2,13 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -17,9 +15,9 @@
 
 #include "quenderlock/globals_singleton.h"
 #include "quenderlock/password_buffer.h"
-#include "varn32ctrl/balloon_help_vn.h"
 #include "varn32qt/qt_strings.h"
 #include "varn32qt/testing.h"
+#include "widget_test_support.h"
 
 // A fresh global state for each test, with its password buffer, and a folder for its files.
 class program_state {
@@ -76,19 +74,6 @@ private:
     std::unique_ptr<globals_singleton> g_;
 };
 
-// Spins the event loop until done() holds or the time runs out; the result of done().
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 30000)
-{
-    QDeadlineTimer deadline(timeout_ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 // Runs act on the first modal widget of type T that comes up, from the event loop of whoever
 // opened it.
 template <class T>
@@ -114,23 +99,6 @@ inline void accept_dialog(QDialog* dialog)
 inline void reject_dialog(QDialog* dialog)
 {
     dialog->reject();
-}
-
-// The balloons on the screen now, and closing them.
-inline std::vector<CBalloonHelpVN*> open_balloons()
-{
-    std::vector<CBalloonHelpVN*> found;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* balloon = qobject_cast<CBalloonHelpVN*>(w); balloon && balloon->isVisible())
-            found.push_back(balloon);
-    return found;
-}
-
-inline void close_balloons()
-{
-    for (CBalloonHelpVN* balloon : open_balloons())
-        balloon->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Message boxes answered by a test: each request is kept, and answered by answer().

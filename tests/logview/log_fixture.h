@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "codec/log_item.h"
 #include "quenderlock/batch_log.h"
 #include "quenderlock/program_options.h"
+#include "widget_test_support.h"
 
 // A log of its own for each test: entries, statistics, the total-size text and the options of
 // the last batch, as the global state and the batch job hold them in the program.
@@ -34,16 +31,3 @@ struct log_fixture {
         items.push_back(entry);
     }
 };
-
-// Spins the event loop until done() holds or the time runs out; the result of done().
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 30000)
-{
-    QDeadlineTimer deadline(timeout_ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}

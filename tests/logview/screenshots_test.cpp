@@ -1,6 +1,5 @@
 // Renders the end-of-job windows into images when QL_SCREENSHOT_DIR names a folder, so their
 // look can be checked by eye; without it the test only checks that they render.
-#include <QDir>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -11,21 +10,7 @@
 #include "quenderlock/job_event_bridge.h"
 #include "quenderlock/log_viewer_dlg.h"
 #include "quenderlock/password_buffer.h"
-
-namespace {
-
-void keep(QWidget& widget, const QString& name)
-{
-    const QImage image = widget.grab().toImage();
-    EXPECT_FALSE(image.isNull()) << name.toStdString();
-    const QString folder = qEnvironmentVariable("QL_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
-}
-
-} // namespace
+#include "widget_test_support.h"
 
 TEST(Screenshots, LogViewerAndBatchOptions)
 {
@@ -44,15 +29,15 @@ TEST(Screenshots, LogViewerAndBatchOptions)
 
     CLogViewerDlg viewer(f.log());
     viewer.show();
-    keep(viewer, QStringLiteral("log-viewer"));
+    keep_screenshot(viewer, QStringLiteral("log-viewer"));
     viewer.sort_by_column(0);
     viewer.control<QPushButton>(CLogViewerDlg::IDC_SHOW_PATH)->click();
     viewer.resize(viewer.size() + QSize(160, 60));
-    keep(viewer, QStringLiteral("log-viewer-sorted-paths-resized"));
+    keep_screenshot(viewer, QStringLiteral("log-viewer-sorted-paths-resized"));
 
     CBatchOptionsDlg options(f.batch_options);
     options.show();
-    keep(options, QStringLiteral("batch-options"));
+    keep_screenshot(options, QStringLiteral("batch-options"));
 }
 
 TEST(Screenshots, EncryptFoldersRun)
@@ -65,7 +50,7 @@ TEST(Screenshots, EncryptFoldersRun)
     job_event_bridge bridge(&run, [](bool) {});
     run.set_event_sink(&bridge);
     run.show();
-    keep(run, QStringLiteral("encrypt-folders-run"));
+    keep_screenshot(run, QStringLiteral("encrypt-folders-run"));
     run.Expand(true);
-    keep(run, QStringLiteral("encrypt-folders-run-expanded"));
+    keep_screenshot(run, QStringLiteral("encrypt-folders-run-expanded"));
 }
