@@ -1,8 +1,6 @@
 // quenderlock-cli as a user runs it: the contract of its options, output lines and exit codes.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,19 +15,13 @@
 #include <vector>
 
 #include "arguments.h"
+#include "obfuscated_name.h"
 #include "password_input.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// 6 to 24 lower-case hexadecimal digits and ".drp".
-bool is_obfuscated_name(const std::string& name) {
-    if (name.size() < 10 || name.size() > 28 || name.substr(name.size() - 4) != ".drp") return false;
-    for (std::size_t i = 0; i + 4 < name.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
-    return true;
-}
 
 struct result {
     int status = -1;
@@ -92,21 +84,13 @@ result run(const std::vector<std::string>& args, const std::string& input = "", 
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/cli-test-XXXXXX";
-        dir = mkdtemp(pattern);
-        write("pw", "correct horse\n");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { write("pw", "correct horse\n"); }
 
     void write(const std::string& name, const std::string& content) {
         fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << content;
+        write_text(dir / name, content);
     }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string read(const std::string& name) { return read_text(dir / name); }
     std::string p(const std::string& name) const { return (dir / name).string(); }
     std::vector<std::string> names(const std::string& folder = "") const {
         std::vector<std::string> n;
@@ -115,7 +99,8 @@ protected:
         return n;
     }
 
-    fs::path dir;
+    scratch_folder scratch;
+    const fs::path& dir = scratch.path();
 };
 
 } // namespace

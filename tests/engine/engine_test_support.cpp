@@ -2,33 +2,16 @@
 
 #include <algorithm>
 #include <botan/block_cipher.h>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "varn32/strings.h"
 
 namespace engine_test {
 
-scratch_dir::scratch_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/codec-test-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-}
-
-scratch_dir::~scratch_dir() {
-    std::error_code ignored;
-    for (auto& entry : fs::recursive_directory_iterator(path_, ignored))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-}
-
 std::u16string scratch_dir::wide(const std::string& name) const {
-    return u16(name.empty() ? path_.string() + "/" : (path_ / name).string());
+    return u16(name.empty() ? path().string() + "/" : (path() / name).string());
 }
 
 std::u16string u16(const std::string& utf8) { return mbstr_to_wstr2(utf8); }

@@ -9,27 +9,18 @@
 #include <vector>
 
 #include "codec/key_derivation.h"
+#include "scratch_folder.h"
 #include "varn32cipher/safe_buffer.h"
 
 namespace engine_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder, removed with everything in it.
-class scratch_dir {
+// A scratch folder that also gives the UTF-16 paths the engine takes.
+class scratch_dir : public scratch_folder {
 public:
-    scratch_dir();
-    ~scratch_dir();
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
     // The UTF-16 path of a name inside the folder ("" for the folder itself, with a trailing '/').
     std::u16string wide(const std::string& name = {}) const;
-
-private:
-    fs::path path_;
 };
 
 std::u16string u16(const std::string& utf8);

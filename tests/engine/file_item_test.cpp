@@ -2,8 +2,6 @@
 // passwords, damage, older versions and forged files.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -17,6 +15,7 @@
 #include "codec/format.h"
 #include "codec/transform.h"
 #include "engine_test_support.h"
+#include "obfuscated_name.h"
 #include "varn32cipher/varn32cipher.h"
 
 using namespace codec;
@@ -27,14 +26,6 @@ using engine_test::u16;
 using engine_test::write_bytes;
 
 namespace {
-
-// 6 to 24 lower-case hexadecimal digits and ".drp".
-bool is_obfuscated_name(const std::string& name) {
-    if (name.size() < 10 || name.size() > 28 || name.substr(name.size() - 4) != ".drp") return false;
-    for (std::size_t i = 0; i + 4 < name.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
-    return true;
-}
 
 constexpr const char16_t* password = u"secret";
 

@@ -39,7 +39,7 @@ protected:
 TEST_F(BookmarksFileTest, TwoBookmarksSaveAsNumberedSectionsAndLoadBack) {
     const bookmark_list list = {bookmark(u"Work", {u"/home/u/work", u"/srv/shared"}), bookmark(u"Empty", {})};
     ASSERT_TRUE(save_bookmarks(ini_path(), list));
-    EXPECT_EQ(read_file(ini()), "[Header]\nFileVersion=0.9\n\n[Bookmark 001]\nName=Work\n"
+    EXPECT_EQ(read_text(ini()), "[Header]\nFileVersion=0.9\n\n[Bookmark 001]\nName=Work\n"
                                 "Path=/home/u/work;/srv/shared\n\n[Bookmark 002]\nName=Empty\nPath=\n");
     bookmark_list loaded = {bookmark(u"stale", {})};
     EXPECT_TRUE(load_bookmarks(ini_path(), loaded).empty());
@@ -66,7 +66,7 @@ TEST_F(BookmarksFileTest, FilesAreReadAsTheyStand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        write_file(ini(), c.text);
+        write_text(ini(), c.text);
         bookmark_list list;
         EXPECT_TRUE(load_bookmarks(ini_path(), list).empty());
         EXPECT_EQ(describe(list), c.bookmarks);
@@ -75,7 +75,7 @@ TEST_F(BookmarksFileTest, FilesAreReadAsTheyStand) {
 }
 
 TEST_F(BookmarksFileTest, FileWithoutFileVersionIsDeleted) {
-    write_file(ini(), "[Bookmark 001]\nName=A\nPath=/a\n");
+    write_text(ini(), "[Bookmark 001]\nName=A\nPath=/a\n");
     bookmark_list list = {bookmark(u"stale", {})};
     const auto messages = load_bookmarks(ini_path(), list);
     ASSERT_EQ(messages.size(), 1u);
@@ -100,7 +100,7 @@ TEST_F(BookmarksFileTest, NamesAndFoldersTheReaderWouldChangeSurvive) {
 
 TEST_F(BookmarksFileTest, BookmarkThatWouldNotReadBackLeavesTheFileAsItWas) {
     ASSERT_TRUE(save_bookmarks(ini_path(), {bookmark(u"A", {u"/a"})}));
-    const std::string before = read_file(ini());
+    const std::string before = read_text(ini());
     std::vector<std::u16string> many;
     for (int i = 0; i < 40; ++i) many.push_back(u"/home/user/projects/some-long-folder-name-" + mbstr_to_wstr2(std::to_string(i)));
     const std::vector<bookmark_list> cases = {
@@ -109,8 +109,8 @@ TEST_F(BookmarksFileTest, BookmarkThatWouldNotReadBackLeavesTheFileAsItWas) {
     };
     for (const auto& list : cases) {
         EXPECT_FALSE(save_bookmarks(ini_path(), list));
-        EXPECT_EQ(read_file(ini()), before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+        EXPECT_EQ(read_text(ini()), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 1);
     }
 }
 

@@ -30,7 +30,7 @@ public:
 
     // A data file with the given settings-file text, protected as the program leaves it.
     void write_protected(const std::string& text) {
-        write_file(data_file(), text);
+        write_text(data_file(), text);
         ASSERT_EQ(qrypt2(data_file()), qrypt_outcome::scrambled);
     }
     // The value of a key in the protected file, read as the program does.
@@ -61,7 +61,7 @@ TEST_F(EncryptFoldersFileTest, TwoFoldersSaveAsNumberedSectionsAndLoadBackWhole)
     ASSERT_TRUE(result.saved);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(mode(), 0400u);
-    EXPECT_EQ(read_file(data_file()).find("secret"), std::string::npos);
+    EXPECT_EQ(read_text(data_file()).find("secret"), std::string::npos);
 
     EXPECT_EQ(stored(u"Header", u"FileVersion"), "0.9");
     EXPECT_EQ(stored(u"FOLDER 001", u"Path"), "/home/u/Documents");
@@ -92,8 +92,8 @@ TEST_F(EncryptFoldersFileTest, TwoFoldersSaveAsNumberedSectionsAndLoadBackWhole)
     EXPECT_FALSE(b.run_on_exit);
     // Reading leaves the file protected and readable by its owner only, and no copy beside it.
     EXPECT_EQ(mode(), 0400u);
-    EXPECT_EQ(read_file(data_file()).find("second"), std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2); // file and key
+    EXPECT_EQ(read_text(data_file()).find("second"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 2); // file and key
 
     // Loading again yields each folder once.
     EXPECT_TRUE(load_encrypt_folders(data_path(), loaded, SafeBuffer::paged).empty());
@@ -128,15 +128,15 @@ TEST_F(EncryptFoldersFileTest, UntrustedFilesAreResetAndDeleted) {
          [](EncryptFoldersFileTest& t) { t.write_protected("[FOLDER 001]\nPath=/a\nPassword=p\n"); }},
         {"empty FileVersion",
          [](EncryptFoldersFileTest& t) { t.write_protected("[Header]\nFileVersion=\n[FOLDER 001]\nPath=/a\n"); }},
-        {"left in clear", [&](EncryptFoldersFileTest& t) { t.write_file(t.data_file(), good); }},
+        {"left in clear", [&](EncryptFoldersFileTest& t) { write_text(t.data_file(), good); }},
         {"tampered with",
          [&](EncryptFoldersFileTest& t) {
              t.write_protected(good);
-             std::string bytes = t.read_file(t.data_file());
+             std::string bytes = read_text(t.data_file());
              bytes[30] ^= 1;
-             t.write_file(t.data_file(), bytes);
+             write_text(t.data_file(), bytes);
          }},
-        {"empty file", [](EncryptFoldersFileTest& t) { t.write_file(t.data_file(), ""); }},
+        {"empty file", [](EncryptFoldersFileTest& t) { write_text(t.data_file(), ""); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,13 +173,13 @@ TEST_F(EncryptFoldersFileTest, FileCopiedToAnotherUsersDataFolderCannotBeReadThe
 TEST_F(EncryptFoldersFileTest, UnusableKeyResetsTheListButKeepsTheFile) {
     auto_folder_list list = {folder(u"/a", u"p")};
     ASSERT_TRUE(save_encrypt_folders(data_path(), list).saved);
-    const std::string bytes = read_file(data_file());
+    const std::string bytes = read_text(data_file());
     chmod(path("qrypt2.key").c_str(), 0644);
     const auto messages = load_encrypt_folders(data_path(), list, SafeBuffer::paged);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], msg_load_reset);
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(read_file(data_file()), bytes);
+    EXPECT_EQ(read_text(data_file()), bytes);
     EXPECT_EQ(mode(), 0400u);
 }
 
@@ -214,7 +214,7 @@ TEST_F(EncryptFoldersFileTest, MalformedFlagKeepsItsDefaultAndIsReported) {
 
 TEST_F(EncryptFoldersFileTest, EntriesWithoutPasswordOrConditionBlockSaving) {
     write_protected("[Header]\nFileVersion=0.9\n");
-    const std::string before = read_file(data_file());
+    const std::string before = read_text(data_file());
 
     auto no_condition = folder(u"/b", u"pw");
     no_condition->run_on_exit = no_condition->run_on_logoff = no_condition->run_on_shutdown = false;
@@ -241,7 +241,7 @@ TEST_F(EncryptFoldersFileTest, EntriesWithoutPasswordOrConditionBlockSaving) {
         EXPECT_EQ(result.problem_entry, c.index);
         EXPECT_EQ(u8(result.message), u8(c.message));
         EXPECT_EQ(c.list.size(), count);
-        EXPECT_EQ(read_file(data_file()), before);
+        EXPECT_EQ(read_text(data_file()), before);
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(EncryptFoldersFileTest, NewEntryStartsWithTheDocumentedDefaults) {
 TEST_F(EncryptFoldersFileTest, UnstorableValueSavesNothingAndKeepsTheList) {
     auto_folder_list list = {folder(u"/a", u"pw")};
     ASSERT_TRUE(save_encrypt_folders(data_path(), list).saved);
-    const std::string before = read_file(data_file());
+    const std::string before = read_text(data_file());
 
     const std::vector<std::u16string> paths = {u"/line\nbreak", u"/" + std::u16string(1100, u'x')};
     for (const auto& p : paths) {
@@ -271,8 +271,8 @@ TEST_F(EncryptFoldersFileTest, UnstorableValueSavesNothingAndKeepsTheList) {
         EXPECT_EQ(result.message, msg_save_failed);
         EXPECT_FALSE(result.problem_entry);
         EXPECT_EQ(list.size(), 2u);
-        EXPECT_EQ(read_file(data_file()), before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2); // no leftovers
+        EXPECT_EQ(read_text(data_file()), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 2); // no leftovers
     }
 }
 

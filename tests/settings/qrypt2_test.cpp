@@ -30,9 +30,9 @@ TEST_F(Qrypt2Test, RoundTripRestoresEveryByteAndHidesTheText) {
     const std::vector<std::string> contents = {"", secret, random_bytes(100000), std::string(1, '\x89')};
     for (const auto& plain : contents) {
         const std::string file = path("encryptfolders.dat");
-        write_file(file, plain);
+        write_text(file, plain);
         ASSERT_EQ(qrypt2(file), qrypt_outcome::scrambled);
-        const std::string scrambled = read_file(file);
+        const std::string scrambled = read_text(file);
         EXPECT_EQ(scrambled.size(), plain.size() + overhead);
         EXPECT_EQ(scrambled.substr(0, 8), magic);
         if (plain == secret) {
@@ -40,44 +40,44 @@ TEST_F(Qrypt2Test, RoundTripRestoresEveryByteAndHidesTheText) {
         }
 
         ASSERT_EQ(qrypt2(file), qrypt_outcome::restored);
-        EXPECT_EQ(read_file(file), plain);
+        EXPECT_EQ(read_text(file), plain);
     }
 }
 
 TEST_F(Qrypt2Test, KeyFileIsCreatedOnceForTheOwnerOnly) {
     const std::string file = path("encryptfolders.dat");
-    write_file(file, "a");
+    write_text(file, "a");
     ASSERT_EQ(qrypt2(file), qrypt_outcome::scrambled);
     struct stat st{};
     ASSERT_EQ(stat(path("qrypt2.key").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 32);
     EXPECT_EQ(st.st_uid, geteuid());
-    const std::string key = read_file(path("qrypt2.key"));
+    const std::string key = read_text(path("qrypt2.key"));
 
     ASSERT_EQ(qrypt2(file), qrypt_outcome::restored);
-    EXPECT_EQ(read_file(path("qrypt2.key")), key);
+    EXPECT_EQ(read_text(path("qrypt2.key")), key);
     // Nothing else is left behind: no temporary files.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(Qrypt2Test, PlainContentsAreOverwrittenWhenProtected) {
     // A second name for the file keeps its old contents reachable after the replacement.
     const std::string file = path("encryptfolders.dat");
-    write_file(file, "Password=secret\n");
+    write_text(file, "Password=secret\n");
     fs::create_hard_link(file, path("old-contents"));
     ASSERT_EQ(qrypt2(file), qrypt_outcome::scrambled);
-    EXPECT_EQ(read_file(path("old-contents")), std::string(16, '\0'));
+    EXPECT_EQ(read_text(path("old-contents")), std::string(16, '\0'));
 }
 
 TEST_F(Qrypt2Test, EachProtectionUsesAFreshNonce) {
     const std::string file = path("encryptfolders.dat");
-    write_file(file, "same text");
+    write_text(file, "same text");
     ASSERT_EQ(qrypt2(file), qrypt_outcome::scrambled);
-    const std::string first = read_file(file);
+    const std::string first = read_text(file);
     ASSERT_EQ(qrypt2(file), qrypt_outcome::restored);
     ASSERT_EQ(qrypt2(file), qrypt_outcome::scrambled);
-    EXPECT_NE(read_file(file), first);
+    EXPECT_NE(read_text(file), first);
 }
 
 TEST_F(Qrypt2Test, TamperedFileIsRejectedAndLeftAsItWas) {
@@ -99,13 +99,13 @@ TEST_F(Qrypt2Test, TamperedFileIsRejectedAndLeftAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = path("encryptfolders.dat");
-        write_file(file, "[Header]\nFileVersion=0.9\n");
+        write_text(file, "[Header]\nFileVersion=0.9\n");
         ASSERT_EQ(qrypt2(file), qrypt_outcome::scrambled);
-        std::string bytes = read_file(file);
+        std::string bytes = read_text(file);
         c.change(bytes);
-        write_file(file, bytes);
+        write_text(file, bytes);
         EXPECT_EQ(qrypt2(file), qrypt_outcome::rejected);
-        EXPECT_EQ(read_file(file), bytes);
+        EXPECT_EQ(read_text(file), bytes);
     }
 }
 
@@ -114,10 +114,10 @@ TEST_F(Qrypt2Test, FileCopiedToAnotherUsersDataFolderDoesNotOpenThere) {
     fs::create_directory(path("bob"));
     const std::string alices = path("alice/encryptfolders.dat");
     const std::string bobs = path("bob/encryptfolders.dat");
-    write_file(path("bob/other.dat"), "bob has his own key");
+    write_text(path("bob/other.dat"), "bob has his own key");
     ASSERT_EQ(qrypt2(path("bob/other.dat")), qrypt_outcome::scrambled);
 
-    write_file(alices, "Password=alice's secret\n");
+    write_text(alices, "Password=alice's secret\n");
     ASSERT_EQ(qrypt2(alices), qrypt_outcome::scrambled);
     fs::copy_file(alices, bobs);
     EXPECT_EQ(qrypt2(bobs), qrypt_outcome::rejected);
@@ -132,7 +132,7 @@ TEST_F(Qrypt2Test, FileCopiedToAnotherUsersDataFolderDoesNotOpenThere) {
     renamed.purpose = varn32qrypt::default_binding(path("alice/bookmarks.ini")).purpose;
     EXPECT_EQ(varn32qrypt::qrypt_apply(alices, renamed), qrypt_outcome::rejected);
     EXPECT_EQ(varn32qrypt::qrypt_apply(alices, alice), qrypt_outcome::restored);
-    EXPECT_EQ(read_file(alices), "Password=alice's secret\n");
+    EXPECT_EQ(read_text(alices), "Password=alice's secret\n");
 }
 
 TEST_F(Qrypt2Test, UnusableKeyFileOrDataFileFailsWithoutTouchingTheFile) {
@@ -142,7 +142,7 @@ TEST_F(Qrypt2Test, UnusableKeyFileOrDataFileFailsWithoutTouchingTheFile) {
     };
     const std::vector<failure_case> cases = {
         {"key readable by group", [](const std::string& key) { chmod(key.c_str(), 0640); }},
-        {"key of the wrong length", [](const std::string& key) { write_file(key, "short"); }},
+        {"key of the wrong length", [](const std::string& key) { write_text(key, "short"); }},
         {"key is a folder",
          [](const std::string& key) {
              fs::remove(key);
@@ -152,22 +152,22 @@ TEST_F(Qrypt2Test, UnusableKeyFileOrDataFileFailsWithoutTouchingTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = path("encryptfolders.dat");
-        write_file(file, "plain");
+        write_text(file, "plain");
         ASSERT_EQ(qrypt2(file), qrypt_outcome::scrambled);
-        const std::string bytes = read_file(file);
+        const std::string bytes = read_text(file);
         c.prepare(path("qrypt2.key"));
         EXPECT_EQ(qrypt2(file), qrypt_outcome::failed);
-        EXPECT_EQ(read_file(file), bytes);
+        EXPECT_EQ(read_text(file), bytes);
         fs::remove_all(path("qrypt2.key"));
     }
 }
 
 TEST_F(Qrypt2Test, MissingFileOrLinkFails) {
     EXPECT_EQ(qrypt2(path("missing.dat")), qrypt_outcome::failed);
-    write_file(path("real.dat"), "text");
+    write_text(path("real.dat"), "text");
     fs::create_symlink(path("real.dat"), path("link.dat"));
     EXPECT_EQ(qrypt2(path("link.dat")), qrypt_outcome::failed);
-    EXPECT_EQ(read_file(path("real.dat")), "text");
+    EXPECT_EQ(read_text(path("real.dat")), "text");
 }
 
 } // namespace

@@ -26,7 +26,7 @@ std::string describe(const _program_options& o) {
 class SettingsFileTest : public temp_folder_test {
 protected:
     std::u16string file() const { return mbstr_to_wstr2(path("Quenderlock.ini")); }
-    void write_settings(const std::string& lines) { write_file(path("Quenderlock.ini"), "[Quenderlock]\n" + lines); }
+    void write_settings(const std::string& lines) { write_text(path("Quenderlock.ini"), "[Quenderlock]\n" + lines); }
     std::string stored(const char16_t* key) const {
         std::u16string value;
         get_ini(file(), u"Quenderlock", key, value);
@@ -155,7 +155,7 @@ TEST_F(SettingsFileTest, SavingWritesTheFifteenKeysInOrderWithTheirConversions) 
     options.window_left = -5;
     options.algorithm = 3;
     ASSERT_TRUE(settings.save(options));
-    EXPECT_EQ(read_file(path("Quenderlock.ini")),
+    EXPECT_EQ(read_text(path("Quenderlock.ini")),
               "[Quenderlock]\nPos=-5,200\nUniqueFileNames=1\nDeleteOriginal=1\nOverwriteExisting=0\n"
               "ClearPassword=1\nAlwaysOnTop=1\nQuickRestoreKey=0\nEnableQuickRestore=0\nSkinName=0\n"
               "EnableSounds=1\nAutoMinimizeSystray=0\nAutoRestoreSystray=0\nAlgorithm=3\nSoundVolume=37\n"
@@ -225,7 +225,7 @@ TEST_F(SettingsFileTest, AnInstanceThatNeverLoadedDoesNotWrite) {
 
     write_settings("SkinName=classic\n");
     EXPECT_FALSE(settings_file(file()).save(options));
-    EXPECT_EQ(read_file(path("Quenderlock.ini")), "[Quenderlock]\nSkinName=classic\n");
+    EXPECT_EQ(read_text(path("Quenderlock.ini")), "[Quenderlock]\nSkinName=classic\n");
 }
 
 } // namespace

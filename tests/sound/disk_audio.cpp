@@ -1,10 +1,8 @@
 #include "disk_audio.h"
 
 #include <cmath>
-#include <cstdlib> // mkdtemp, setenv
+#include <cstdlib> // setenv
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include <vorbis/vorbisfile.h>
@@ -19,23 +17,13 @@ constexpr float tolerance = 1e-6f;
 } // namespace
 
 void disk_audio_test::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ql-sound-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    capture_ = folder_ / "device.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "2", 1);
 }
 
-void disk_audio_test::TearDown() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-}
-
 std::vector<float> disk_audio_test::captured() const {
-    std::ifstream in(capture_, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = read_text(capture_);
     std::vector<float> samples(bytes.size() / sizeof(float));
     if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;

@@ -8,21 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
+
 // Sound tests play through SDL's "disk" audio driver, which writes every buffer the device
 // plays into a file: the samples that would have reached the speakers, as 32-bit float stereo
 // at 44.1 kHz. The driver is told to hurry (2 ms per 23 ms buffer) so the tests stay short.
 class disk_audio_test : public ::testing::Test {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Everything the device has played so far, as samples. Empty when no device was opened.
     std::vector<float> captured() const;
     bool capture_exists() const { return std::filesystem::exists(capture_); }
-    std::string temp_path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string temp_path(const std::string& name) const { return (scratch_ / name).string(); }
 
-    std::filesystem::path folder_;
-    std::filesystem::path capture_;
+    scratch_folder scratch_;
+    std::filesystem::path capture_ = scratch_ / "device.raw";
 };
 
 // A file of ours shipped with the program: resources/sounds/<name> in the source tree.

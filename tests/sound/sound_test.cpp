@@ -16,7 +16,6 @@ class SoundTest : public disk_audio_test {
     void TearDown() override {
         EXPECT_TRUE(wait_for_sounds());
         close_audio_device();
-        disk_audio_test::TearDown();
     }
 
     static bool wait_for_sounds() {

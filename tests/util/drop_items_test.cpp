@@ -6,19 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "list_texts.h"
 #include "varn32/drop_items.h"
 
 namespace {
-
-std::vector<std::u16string> texts(const string_list& list)
-{
-    std::vector<std::u16string> out;
-    for (const auto& s : list)
-        out.push_back(*s);
-    return out;
-}
-
-using texts_t = std::vector<std::u16string>;
 
 TEST(DropBlock, LayoutIsByteExact)
 {

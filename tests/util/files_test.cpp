@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "list_texts.h"
 #include "temp_dir.h"
 #include "varn32/files.h"
 
 namespace {
-
-std::vector<std::u16string> texts(const string_list& list)
-{
-    std::vector<std::u16string> out;
-    for (const auto& s : list)
-        out.push_back(*s);
-    return out;
-}
 
 std::ptrdiff_t index_of(const std::vector<std::u16string>& v, const std::u16string& s)
 {
