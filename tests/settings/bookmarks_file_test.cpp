@@ -110,7 +110,7 @@ TEST_F(BookmarksFileTest, BookmarkThatWouldNotReadBackLeavesTheFileAsItWas) {
     for (const auto& list : cases) {
         EXPECT_FALSE(save_bookmarks(ini_path(), list));
         EXPECT_EQ(read_text(ini()), before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 1);
+        EXPECT_EQ(entries_in_folder(), 1);
     }
 }
 

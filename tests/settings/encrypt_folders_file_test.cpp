@@ -93,7 +93,7 @@ TEST_F(EncryptFoldersFileTest, TwoFoldersSaveAsNumberedSectionsAndLoadBackWhole)
     // Reading leaves the file protected and readable by its owner only, and no copy beside it.
     EXPECT_EQ(mode(), 0400u);
     EXPECT_EQ(read_text(data_file()).find("second"), std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 2); // file and key
+    EXPECT_EQ(entries_in_folder(), 2); // file and key
 
     // Loading again yields each folder once.
     EXPECT_TRUE(load_encrypt_folders(data_path(), loaded, SafeBuffer::paged).empty());
@@ -272,7 +272,7 @@ TEST_F(EncryptFoldersFileTest, UnstorableValueSavesNothingAndKeepsTheList) {
         EXPECT_FALSE(result.problem_entry);
         EXPECT_EQ(list.size(), 2u);
         EXPECT_EQ(read_text(data_file()), before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 2); // no leftovers
+        EXPECT_EQ(entries_in_folder(), 2); // no leftovers
     }
 }
 

@@ -58,7 +58,7 @@ TEST_F(Qrypt2Test, KeyFileIsCreatedOnceForTheOwnerOnly) {
     ASSERT_EQ(qrypt2(file), qrypt_outcome::restored);
     EXPECT_EQ(read_text(path("qrypt2.key")), key);
     // Nothing else is left behind: no temporary files.
-    EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(entries_in_folder(), 2);
 }
 
 TEST_F(Qrypt2Test, PlainContentsAreOverwrittenWhenProtected) {

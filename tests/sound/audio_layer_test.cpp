@@ -97,7 +97,8 @@ TEST_F(AudioLayerTest, WhatIsNotOggVorbisOpensNoSource) {
     EXPECT_TRUE(adr::SampleSourcePtr(AdrOpenSampleSource(temp_path("sound.wav").c_str())));
 
     ASSERT_EQ(mkfifo(temp_path("fifo.ogg").c_str(), 0600), 0);
-    for (const std::string& path : {temp_path("missing.ogg"), temp_path("fifo.ogg"), scratch_.path().string()})
+    const std::string folder = scratch_.path().string();
+    for (const std::string& path : {temp_path("missing.ogg"), temp_path("fifo.ogg"), folder})
         EXPECT_FALSE(adr::SampleSourcePtr(AdrOpenSampleSource(path.c_str()))) << path;
     EXPECT_FALSE(adr::SampleSourcePtr(AdrOpenSampleSource(nullptr)));
 }

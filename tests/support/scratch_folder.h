@@ -13,17 +13,15 @@
 #include <string>
 
 class scratch_folder {
-public:
-    scratch_folder()
-    {
+  public:
+    scratch_folder() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/ql-test-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a scratch folder from " + pattern);
         path_ = pattern;
     }
-    ~scratch_folder()
-    {
+    ~scratch_folder() {
         namespace fs = std::filesystem;
         std::error_code ignored, walk;
         // Each folder is opened up before the walk goes into it; links are left alone, so nothing
@@ -40,19 +38,17 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // A whole file as bytes in a string; empty when it cannot be read.
-inline std::string read_text(const std::filesystem::path& path)
-{
+inline std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Replaces the file's contents.
-inline void write_text(const std::filesystem::path& path, const std::string& content)
-{
+inline void write_text(const std::filesystem::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
