@@ -16,6 +16,10 @@ packages=(
   libblkid-dev
   # desktop program
   qt6-base-dev qt6-base-dev-tools libtinyxml-dev libvorbis-dev libsdl2-dev libx11-dev
+  # the quick-restore hotkey's key grab
+  libxcb1-dev
+  # tray tests: trayer hosts the tray icon, xmessage (x11-utils) holds the focus
+  trayer x11-utils
   xvfb xauth
   # the fonts the main window names (Arial's metrics), and driving and photographing it in tests
   fonts-liberation2 xdotool imagemagick

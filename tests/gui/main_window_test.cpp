@@ -300,8 +300,7 @@ TEST_F(MainWindow, WhileWorkingDropsAreRefusedAndStoppingCancelsTheFile)
         if (e.code != codec::event_file_start || stop_sent)
             return;
         stop_sent = true;
-        // The working menu: the version as its default item, then "Minimize" (greyed until
-        // the tray exists) and "Stop".
+        // The working menu: the version as its default item, then "Minimize" and "Stop".
         QTimer::singleShot(0, [&menu_items] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu)
@@ -321,7 +320,7 @@ TEST_F(MainWindow, WhileWorkingDropsAreRefusedAndStoppingCancelsTheFile)
     drop_paths(*window, {first, second});
     ASSERT_TRUE(wait_until([&] { return !spy.codes.empty() && spy.codes.back() == codec::event_batch_end; }));
 
-    EXPECT_EQ(menu_items, QStringLiteral("Quenderlock v0.9 beta|-|Minimize to System Tray(off)|"
+    EXPECT_EQ(menu_items, QStringLiteral("Quenderlock v0.9 beta|-|Minimize to System Tray|"
                                          "Stop Encrypting/Decrypting|"));
     EXPECT_TRUE(boxes.saw(QStringLiteral("Really stop?")));
     EXPECT_TRUE(boxes.saw(load_string(2007)));
@@ -348,9 +347,12 @@ TEST_F(MainWindow, QuittingAsksFirst)
 
 TEST_F(MainWindow, SecondStartWithoutPathsBringsTheWindowBack)
 {
-    window->showMinimized();
+    // Offscreen there is no tray: the window waits on the task bar.
+    ASSERT_TRUE(window->tray().init());
+    window->tray().start_minimized();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window->in_tray());
+    ASSERT_TRUE(window->isMinimized());
     QCoreApplication::postEvent(window.get(), new private_message_event(WM_APP_ACTIVATE));
     ASSERT_TRUE(wait_until([&] { return !window->isMinimized(); }, 5000));
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "quenderlock/data_paths.h"
-#include "quenderlock/keycombo_text.h"
+#include "varn32/keycombo_text.h"
 #include "quenderlock/leading_int.h"
 #include "quenderlock/program_options.h"
 #include "varn32/strings.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "quenderlock/keycombo_text.h"
+#include "varn32/keycombo_text.h"
 #include "quenderlock/leading_int.h"
 #include "varn32/ini.h"
 #include "varn32/strings.h"

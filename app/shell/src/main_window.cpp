@@ -22,6 +22,7 @@
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/log_viewer_dlg.h"
 #include "quenderlock/password_buffer.h"
+#include "quenderlock/quick_restore.h"
 #include "quenderlock/select_password_dlg.h"
 #include "quenderlock/sound.h"
 #include "varn32/drop_items.h"
@@ -128,7 +129,7 @@ void main_window::apply_always_on_top()
 
 bool main_window::in_tray() const
 {
-    return isMinimized();
+    return tray_.in_tray();
 }
 
 QString main_window::status_text() const
@@ -175,9 +176,13 @@ bool main_window::event(QEvent* e)
         ask_about_log();
         return true;
     case WM_APP_QUICK_RESTORE:
-    case WM_APP_SESSION_END_JOB:
+        on_quick_restore_message(*this);
+        return true;
     case WM_APP_TRAY_NOTIFY:
-        // Sent only by the hotkey, the encrypt-folders run and the tray, which connect them.
+        tray_.on_notify(*static_cast<varn32::tray_notify_event*>(e));
+        return true;
+    case WM_APP_SESSION_END_JOB:
+        // Sent only by the encrypt-folders run, which connects it.
         return true;
     default:
         return QWidget::event(e);
@@ -201,6 +206,12 @@ bool main_window::on_command(int command)
         return true;
     case ID_SKIN_CONSOLE:
         // The skin debug console opens only while a skin is applied and no job works.
+        return true;
+    case ID_MINIMIZE_TO_TRAY:
+        tray_.minimize_to_tray();
+        return true;
+    case ID_OPEN_QUENDERLOCK:
+        tray_.restore_from_tray();
         return true;
     case ID_STOP_JOB:
         g.job.RequestStop();
@@ -230,9 +241,7 @@ void main_window::bring_to_foreground()
 void main_window::bring_forward()
 {
     if (in_tray()) {
-        showNormal();
-        bring_to_foreground();
-        ask_pending_log_question();
+        tray_.restore_from_tray();
     } else if (!globals().options.always_on_top) {
         bring_to_foreground();
     }
@@ -361,7 +370,7 @@ void main_window::start_job()
     }
     animator_.animate(animation_interval_ms, varn32::animator::without_end);
     g.display_state = display_current_file;
-    // Minimising to the tray at the start ("AutoMinimizeSystray") belongs to the tray.
+    tray_.job_started();
     update();
 }
 
@@ -402,11 +411,8 @@ void main_window::end_of_job()
     has_current_item_ = false;
     current_item_size_text_.clear();
     animator_.stop_anim(true);
-    // A window out of sight asks about the log once it is back (the tray's blinking and its
-    // automatic restore join here with the tray).
-    if (in_tray())
-        g.log_question_pending = true;
-    else
+    // A window in the tray blinks there and asks about the log once it is back.
+    if (!tray_.job_ended())
         QCoreApplication::postEvent(this, new private_message_event(WM_APP_JOB_DONE_VISIBLE));
     if (g.options.clear_password)
         g.options.password.Zero();
@@ -558,9 +564,6 @@ void main_window::show_working_menu(const QPoint& global_pos)
     std::unique_ptr<QMenu> menu(load_menu_popup(IDR_WORKING_MENU, 0, this));
     if (!menu)
         return;
-    // Minimising to the tray joins with the tray icon.
-    if (QAction* to_tray = find_menu_command(menu.get(), ID_MINIMIZE_TO_TRAY))
-        to_tray->setEnabled(false);
     const std::pair<int, int> bitmaps[] = {{ID_MINIMIZE_TO_TRAY, IDB_MENU_TO_TRAY}, {ID_STOP_JOB, IDB_MENU_STOP}};
     for (const auto& [command, bitmap] : bitmaps) {
         QAction* item = find_menu_command(menu.get(), command);
@@ -584,17 +587,23 @@ bool main_window::check_end_request(int end_type)
         return false;
     }
     if (g.job.working()) {
-        if (in_tray()) {
-            showNormal();
-            bring_to_foreground();
-        }
+        if (in_tray())
+            tray_.restore_from_tray();
         return false;
     }
     if (end_type == 1 &&
         msgbox(this, load_string(IDS_REALLY_QUIT), QString(), mb::yes_no | mb::icon_question) != mb::id_yes)
         return false;
-    // Removing the tray icon and running the encrypt-folders list join here with their parts.
+    tray_.remove_icon();
+    // Running the encrypt-folders list joins here with its part.
     return true;
+}
+
+void main_window::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        tray_.on_window_state_change();
 }
 
 void main_window::closeEvent(QCloseEvent* e)

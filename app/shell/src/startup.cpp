@@ -13,6 +13,7 @@
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/private_messages.h"
+#include "quenderlock/quick_restore.h"
 #include "quenderlock/quit_signals.h"
 #include "quenderlock/sound.h"
 #include "varn32/drop_items.h"
@@ -49,7 +50,8 @@ void quenderlock_exit_handler()
     if (exit_handler_ran.exchange(true) || !globals_exist())
         return;
     globals_singleton& g = globals();
-    // Removing the keyboard hook joins here with the quick-restore hotkey.
+    if (!remove_quick_restore_hook())
+        return;
     release_instance(&g.instance_handle);
     // Writes only after the settings were read: an instance that handed over wrote nothing.
     g.settings.save(g.options);
@@ -97,11 +99,19 @@ int run_quenderlock(int argc, char** argv)
     main_window window;
     window.start_instance_server();
 
+    install_quick_restore_hook(&window);
+
     window.apply_always_on_top();
-    if (g.start_minimized)
-        window.showMinimized();
-    else
+    if (!g.start_minimized)
         window.show();
+    // Without the icon's contents there is no tray life; that ends the program only where a
+    // tray exists to be used.
+    if (!window.tray().init() && varn32::systray::tray_available()) {
+        msgbox(nullptr, QStringLiteral("Unable to create systray contents"), QString(), mb::ok | mb::icon_error);
+        return 1;
+    }
+    if (g.start_minimized)
+        window.tray().start_minimized();
 
     if (!g.command_line_items.empty())
         QCoreApplication::postEvent(&window, new private_message_event(WM_APP_OPEN_ARGUMENTS));
@@ -109,6 +119,8 @@ int run_quenderlock(int argc, char** argv)
     quit_signals quit_watch;
     QObject::connect(&quit_watch, &quit_signals::received, &application, [] { QCoreApplication::exit(0); });
     const int code = QApplication::exec();
+    // The hook's thread posts to the window: it ends before the window does.
+    remove_quick_restore_hook();
 
     window.end_job_for_exit();
     g.release_window_resources();

@@ -4,6 +4,7 @@
 #include "varn32/drop_items.h"
 #include "varn32/files.h"
 #include "varn32/ini.h"
+#include "varn32/keycombo_text.h"
 #include "varn32/md5.h"
 #include "varn32/paths.h"
 #include "varn32/random.h"

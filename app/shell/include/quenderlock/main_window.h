@@ -7,6 +7,7 @@
 
 #include "quenderlock/batch_log.h"
 #include "quenderlock/job_event_bridge.h"
+#include "quenderlock/main_window_tray.h"
 #include "quenderlock/private_messages.h"
 #include "quenderlock/window_timers.h"
 #include "varn32qt/animator.h"
@@ -35,8 +36,11 @@ public:
 
     // Topmost exactly when "AlwaysOnTop" is on, without moving or activating the window.
     void apply_always_on_top();
-    // Until the tray exists, a window minimised to the task bar stands for one in the tray.
+    // Hidden in the tray (or, on a desktop without a tray, minimised to the task bar).
     bool in_tray() const;
+    main_window_tray& tray() { return tray_; }
+    // After a restore: the log question that waited for the window, if any.
+    void ask_pending_log_question();
 
     // The status line as it is shown now.
     QString status_text() const;
@@ -54,6 +58,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -74,7 +79,6 @@ private:
     // The log of the batches: the question after a job, and the viewer on Ctrl+right-click.
     batch_log program_log();
     void ask_about_log();
-    void ask_pending_log_question();
     void open_log_viewer(int mode);
     void show_working_menu(const QPoint& global_pos);
     bool check_end_request(int end_type);
@@ -85,6 +89,7 @@ private:
     job_event_bridge bridge_;
     window_timers timers_;
     varn32::animator animator_;
+    main_window_tray tray_{*this};
     instance_server* instance_server_ = nullptr;
     // What the worker told about the file in work, read while it waited.
     bool has_current_item_ = false;

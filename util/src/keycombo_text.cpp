@@ -1,4 +1,4 @@
-#include "quenderlock/keycombo_text.h"
+#include "varn32/keycombo_text.h"
 
 std::u16string quickrestore_keycombo_to_str(bool alt, bool ctrl, bool shift, const std::u16string& key_name) {
     std::u16string text;

@@ -1,0 +1,237 @@
+#include "quenderlock/quick_restore.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <memory>
+
+#include "quenderlock/globals_singleton.h"
+#include "quenderlock/main_window.h"
+#include "quenderlock/private_messages.h"
+#include "varn32ctrl/quick_restore_configure_dlg_vn.h"
+#include "varn32kbhook/kbhook.h"
+#include "varn32keygrab/keyboard_hook.h"
+#include "varn32qt/message_boxes.h"
+#include "varn32qt/qt_strings.h"
+#include "varn32qt/systray.h"
+
+namespace {
+
+constexpr int rearm_interval_ms = 300;
+
+// Takes the hook's messages from the grab's thread onto the main thread, where the main window
+// (if it still exists) gets them.
+class message_relay : public QObject {
+public:
+    explicit message_relay(QWidget* window) : window_(window) {}
+
+    bool event(QEvent* e) override
+    {
+        if (int(e->type()) != WM_APP_QUICK_RESTORE)
+            return QObject::event(e);
+        if (window_)
+            QCoreApplication::postEvent(window_, new private_message_event(WM_APP_QUICK_RESTORE));
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+// The window handle the hook library posts to.
+struct relay_window : kbhook_window {
+    message_relay* relay = nullptr;
+};
+
+void post_to_relay(kbhook_window* window, std::uint32_t message, std::uintptr_t, std::intptr_t)
+{
+    auto* target = static_cast<relay_window*>(window);
+    if (target->relay)
+        QCoreApplication::postEvent(target->relay, new QEvent(QEvent::Type(int(message))));
+}
+
+// What runs while the hotkey is on.
+struct hook_state {
+    void* library = nullptr;
+    kbhook_proc_fn proc = nullptr;
+    varn32keygrab::hook_handle hook;
+    std::unique_ptr<message_relay> relay;
+    relay_window target;
+};
+hook_state state;
+
+// A failure is shown once per run, not at every try.
+void show_once(const QString& text)
+{
+    static QSet<QString> shown;
+    if (shown.contains(text))
+        return;
+    shown.insert(text);
+    msgbox(nullptr, text, QString(), mb::ok | mb::icon_warning);
+}
+
+// The re-arming of the toggle: set again 300 ms after each toggle.
+struct toggle_state {
+    bool armed = true;
+    QTimer rearm;
+    toggle_state()
+    {
+        rearm.setInterval(rearm_interval_ms);
+        QObject::connect(&rearm, &QTimer::timeout, [this] { armed = true; });
+    }
+};
+toggle_state& toggle()
+{
+    // Kept to the end of the process: the timer is never stopped.
+    static toggle_state* t = new toggle_state;
+    return *t;
+}
+
+} // namespace
+
+bool install_quick_restore_hook(QWidget* main_window)
+{
+    _program_options& o = globals().options;
+    if (!o.quick_restore_enabled)
+        return false;
+    if (o.quick_restore_key.empty()) {
+        o.quick_restore_enabled = false;
+        o.quick_restore_alt = true;
+        o.quick_restore_ctrl = false;
+        o.quick_restore_shift = false;
+        o.quick_restore_key.assign(1, u'Q');
+        return false;
+    }
+    // Without an X display there is no hotkey; the Options window says so.
+    if (!quick_restore_available())
+        return false;
+    if (state.library)
+        remove_quick_restore_hook();
+
+    const QByteArray path = to_qstring(globals().paths.keyboard_hook_library).toLocal8Bit();
+    state.library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!state.library) {
+        show_once(QStringLiteral("Unable to locate varn32kbhook.dll"));
+        return false;
+    }
+    state.proc = reinterpret_cast<kbhook_proc_fn>(dlsym(state.library, "kbhook_proc"));
+    if (!state.proc) {
+        show_once(QStringLiteral("Unable to locate kbhook_proc"));
+        return false;
+    }
+    const auto init = reinterpret_cast<init_kbhook_fn>(dlsym(state.library, "init_kbhook"));
+    if (!init) {
+        show_once(QStringLiteral("Unable to locate init_kbhook"));
+        return false;
+    }
+
+    state.relay = std::make_unique<message_relay>(main_window);
+    state.target.post_message = post_to_relay;
+    state.target.relay = state.relay.get();
+    init(&state.target, WM_APP_QUICK_RESTORE, o.quick_restore_alt, o.quick_restore_ctrl, o.quick_restore_shift,
+         o.quick_restore_key.c_str());
+
+    // A combination without a modifier would take the key away from every other program.
+    std::string reason;
+    if (!o.quick_restore_alt && !o.quick_restore_ctrl && !o.quick_restore_shift) {
+        reason = "the combination needs Alt, Ctrl or Shift";
+    } else {
+        const varn32keygrab::combination keys{o.quick_restore_alt, o.quick_restore_ctrl, o.quick_restore_shift,
+                                              o.quick_restore_key};
+        state.hook = varn32keygrab::set_keyboard_hook(state.proc, keys, reason);
+    }
+    if (!state.hook) {
+        const QString combination = QString::fromStdU16String(CQuickRestoreConfigureDlgVN::quickrestore_keycombo_to_str(
+            o.quick_restore_alt, o.quick_restore_ctrl, o.quick_restore_shift, o.quick_restore_key));
+        show_once(QStringLiteral("Unable to setup keyboard hook\n\n%1: %2.")
+                      .arg(combination, QString::fromStdString(reason)));
+        return false;
+    }
+    return true;
+}
+
+bool remove_quick_restore_hook()
+{
+    if (state.hook && !varn32keygrab::unhook_keyboard_hook(state.hook)) {
+        show_once(QStringLiteral("Unable to unhook keyboard"));
+        return false;
+    }
+    // The grab's thread has ended: nothing posts to the relay any more.
+    state.target.relay = nullptr;
+    state.relay.reset();
+    if (state.library) {
+        if (dlclose(state.library) != 0) {
+            show_once(QStringLiteral("Unable to unload varn32kbhook.dll"));
+            return false;
+        }
+        state.library = nullptr;
+    }
+    state.proc = nullptr;
+    return true;
+}
+
+bool quick_restore_hook_installed()
+{
+    return state.hook != nullptr;
+}
+
+void on_quick_restore_message(main_window& window)
+{
+    globals_singleton& g = globals();
+    toggle_state& t = toggle();
+    if (!t.armed || g.options_window_open)
+        return;
+    t.armed = false;
+    window.tray().toggle();
+    window.ask_pending_log_question();
+    t.rearm.start();
+    if (!window.in_tray() && !g.options.always_on_top) {
+        window.raise();
+        window.activateWindow();
+    }
+}
+
+bool quick_restore_available(QString* reason)
+{
+    const bool available = varn32keygrab::keyboard_hook_available();
+    if (!available && reason)
+        *reason = QStringLiteral("The quick-restore hotkey needs an X11 display; it is not available on this desktop.");
+    return available;
+}
+
+bool set_quick_restore_enabled(QWidget* main_window, bool on)
+{
+    globals().options.quick_restore_enabled = on;
+    if (!on) {
+        remove_quick_restore_hook();
+        return false;
+    }
+    return install_quick_restore_hook(main_window);
+}
+
+bool change_quick_restore_combination(QWidget* main_window, QWidget* parent)
+{
+    _program_options& o = globals().options;
+    CQuickRestoreConfigureDlgVN dialog(parent);
+    dialog.m_alt = o.quick_restore_alt;
+    dialog.m_ctrl = o.quick_restore_ctrl;
+    dialog.m_shift = o.quick_restore_shift;
+    dialog.m_key_name = o.quick_restore_key;
+    if (dialog.DoModal() != CDialogVN::IDOK)
+        return false;
+    remove_quick_restore_hook();
+    o.quick_restore_alt = dialog.m_alt != 0;
+    o.quick_restore_ctrl = dialog.m_ctrl != 0;
+    o.quick_restore_shift = dialog.m_shift != 0;
+    o.quick_restore_key = dialog.m_key_name;
+    install_quick_restore_hook(main_window);
+    return true;
+}
+
+bool tray_exists()
+{
+    return varn32::systray::tray_available();
+}
