@@ -214,6 +214,17 @@ TEST_F(TrayOnX, JobInTheTrayAnimatesShowsProgressBlinksAtTheEndAndDoubleClickBri
     const qint64 first_icon = tray.shown_icon().cacheKey();
     ASSERT_TRUE(wait_until([&] { return tray.shown_icon().cacheKey() != first_icon; }, 5000)) << "the icon does not move";
     keep_screen(QStringLiteral("tray_working"));
+    // The pointer resting on the icon shows the progress as its tooltip (a picture only: the
+    // host decides when tooltips show).
+    const QPoint over = icon_rect().center();
+    run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(over.x()), QString::number(over.y())});
+    if (wait_until([] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("QTipLabel"))
+                    return true;
+            return false;
+        }, 3000))
+        keep_screen(QStringLiteral("tray_tooltip"));
 
     // The job ends in the tray: the icon blinks (159 and 166) and the log question waits.
     window->removeEventFilter(&pause);
@@ -230,7 +241,8 @@ TEST_F(TrayOnX, JobInTheTrayAnimatesShowsProgressBlinksAtTheEndAndDoubleClickBri
 
     // A double-click on the icon brings the window back, the icon goes, the question comes.
     const QPoint centre = icon_rect().center();
-    ASSERT_TRUE(run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()),
+    // (The pointer may rest there already: a synchronous move would wait for a motion.)
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
                                                "click", "--repeat", "2", "--delay", "60", "1"}));
     ASSERT_TRUE(wait_until([&] { return window->isVisible() && !messages.isEmpty(); }, 10000));
     EXPECT_FALSE(window->in_tray());
