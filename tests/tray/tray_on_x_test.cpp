@@ -4,9 +4,11 @@
 #include <dlfcn.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -253,12 +255,49 @@ TEST_F(TrayOnX, JobInTheTrayAnimatesShowsProgressBlinksAtTheEndAndDoubleClickBri
     keep_screen(QStringLiteral("tray_restored"));
 }
 
-TEST_F(TrayOnX, TheTrayGoingAwayBringsTheWindowBack)
+TEST_F(TrayOnX, TheIconsMenuOpensTheWindowAndTheTrayGoingAwayBringsItBack)
 {
     send_command(window.get(), ID_MINIMIZE_TO_TRAY);
     ASSERT_TRUE(wait_until([&] { return icon_rect().isValid(); }, 10000));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->tray().tray().running_timer(), 0u);   // no job: no animation
+
+    // A right-click on the icon shows its menu; "Open Quenderlock" brings the window back.
+    QStringList items;
+    QString preferred;
+    QTimer menu_watch;
+    menu_watch.setInterval(20);
+    QObject::connect(&menu_watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !items.isEmpty())
+            return;
+        for (QAction* action : menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        preferred = menu->defaultAction() ? menu->defaultAction()->text() : QString();
+        menu->defaultAction()->trigger();
+        menu->close();
+    });
+    menu_watch.start();
+    // The host places a new icon a moment after it arrives: the click is repeated until the
+    // menu has come.
+    QElapsedTimer since_click;
+    ASSERT_TRUE(wait_until([&] {
+        if (!items.isEmpty())
+            return true;
+        if (!since_click.isValid() || since_click.elapsed() > 700) {
+            const QPoint centre = icon_rect().center();
+            run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
+            since_click.start();
+        }
+        return false;
+    }, 15000));
+    ASSERT_TRUE(wait_until([&] { return window->isVisible() && !window->in_tray(); }, 10000));
+    EXPECT_EQ(items, (QStringList{"Open Quenderlock", "-", "Help", "Quit"}));
+    EXPECT_EQ(preferred, QStringLiteral("Open Quenderlock"));
+    EXPECT_FALSE(icon_rect().isValid());
+
+    send_command(window.get(), ID_MINIMIZE_TO_TRAY);
+    ASSERT_TRUE(wait_until([&] { return icon_rect().isValid(); }, 10000));
     trayer.kill();
     trayer.waitForFinished(5000);
     ASSERT_TRUE(wait_until([&] { return window->isVisible() && !window->in_tray(); }, 10000));

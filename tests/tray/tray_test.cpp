@@ -1,6 +1,7 @@
 // The tray and the key-combination dialog without a tray host: the tooltip texts, the icon
 // animation's timing, minimising where no tray exists, and capturing a combination.
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -108,6 +109,43 @@ TEST_F(TrayIcon, AnimationStepsStopsAfterItsDurationAndIgnoresOtherTimers)
     EXPECT_EQ(tray.running_timer(), 15u);
     tray.restore(true);   // every restore ends the animation
     EXPECT_EQ(tray.running_timer(), 0u);
+}
+
+// Counts the zoom outlines shown: frameless tool windows that are frames.
+class outline_counter : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* frame = qobject_cast<QFrame*>(watched);
+        if (e->type() == QEvent::Show && frame && frame->isWindow() && frame->windowFlags().testFlag(Qt::ToolTip))
+            ++shown;
+        return false;
+    }
+};
+
+TEST_F(TrayIcon, ZoomOnlyWhereTheDesktopAnimatesWindowsAndNotWhenAskedWithout)
+{
+    const bool general = QApplication::isEffectEnabled(Qt::UI_General);
+    const bool menus = QApplication::isEffectEnabled(Qt::UI_AnimateMenu);
+    struct case_t {
+        bool animations_on;
+        bool no_animation;
+        bool zooms;
+    };
+    for (const case_t c : {case_t{true, false, true}, case_t{true, true, false}, case_t{false, false, false}}) {
+        QApplication::setEffectEnabled(Qt::UI_General, c.animations_on);
+        QApplication::setEffectEnabled(Qt::UI_AnimateMenu, c.animations_on);
+        outline_counter outlines;
+        qApp->installEventFilter(&outlines);
+        tray.minimize(c.no_animation);
+        tray.restore(c.no_animation);
+        qApp->removeEventFilter(&outlines);
+        EXPECT_EQ(outlines.shown > 0, c.zooms) << c.animations_on << c.no_animation;
+        EXPECT_FALSE(tray.minimized());
+    }
+    QApplication::setEffectEnabled(Qt::UI_General, general);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, menus);
 }
 
 TEST(KeyComboText, ModifiersInTheirOrderThenTheKey)

@@ -153,7 +153,13 @@ void systray::open_menu()
         window_->raise();
         window_->activateWindow();
     }
-    QAction* chosen = menu_->exec(QCursor::pos());
+    // The triggered signal also reports items chosen without a click on the menu itself.
+    QAction* chosen = nullptr;
+    const QMetaObject::Connection seen =
+        QObject::connect(menu_.get(), &QMenu::triggered, menu_.get(), [&chosen](QAction* action) { chosen = action; });
+    if (QAction* returned = menu_->exec(QCursor::pos()))
+        chosen = returned;
+    QObject::disconnect(seen);
     if (!chosen || chosen->isSeparator())
         return;
     const int command = chosen->data().toInt();
