@@ -421,8 +421,11 @@ TEST_F(TrayOnX, HookLibraryPostsForThePressAndTheRelease)
     press(QStringLiteral("alt+q"));   // no window known yet
     QTest::qWait(300);
     EXPECT_EQ(target.posts.load(), 0);
-
+    // The library is told its window while no hook runs, as the program does it.
+    varn32keygrab::unhook_keyboard_hook(hook);
     init(&target, 33018, 1, 0, 0, u"Q");
+    hook = varn32keygrab::set_keyboard_hook(proc, {true, false, false, u"Q"}, error);
+    ASSERT_TRUE(hook) << error;
     // Q goes up while Alt is still held.
     ASSERT_TRUE(run(QStringLiteral("xdotool"), {"keydown", "alt", "keydown", "q", "keyup", "q", "keyup", "alt"}));
     ASSERT_TRUE(wait_until([&] { return target.posts.load() >= 2; }, 5000));

@@ -12,6 +12,7 @@
 #include "quenderlock/globals_singleton.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/main_window_tray.h"
+#include "quenderlock/quick_restore.h"
 #include "tray_fixture.h"
 #include "varn32ctrl/quick_restore_configure_dlg_vn.h"
 #include "varn32qt/systray.h"
@@ -146,6 +147,55 @@ TEST_F(TrayIcon, ZoomOnlyWhereTheDesktopAnimatesWindowsAndNotWhenAskedWithout)
     }
     QApplication::setEffectEnabled(Qt::UI_General, general);
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, menus);
+}
+
+class QuickRestore : public ::testing::Test {
+protected:
+    globals_singleton g;
+    std::unique_ptr<main_window> window;
+    void SetUp() override
+    {
+        window = std::make_unique<main_window>();
+        window->show();
+        ASSERT_TRUE(window->tray().init());
+    }
+    void hotkey() { QCoreApplication::postEvent(window.get(), new private_message_event(WM_APP_QUICK_RESTORE)); }
+};
+
+TEST_F(QuickRestore, EnabledWithoutAKeyTurnsItselfOffWithAltQ)
+{
+    g.options.quick_restore_enabled = true;
+    g.options.quick_restore_ctrl = true;
+    g.options.quick_restore_key.clear();
+    EXPECT_FALSE(install_quick_restore_hook(window.get()));
+    EXPECT_FALSE(g.options.quick_restore_enabled);
+    EXPECT_TRUE(g.options.quick_restore_alt);
+    EXPECT_FALSE(g.options.quick_restore_ctrl);
+    EXPECT_FALSE(g.options.quick_restore_shift);
+    EXPECT_EQ(g.options.quick_restore_key, u"Q");
+    EXPECT_FALSE(quick_restore_hook_installed());
+}
+
+TEST_F(QuickRestore, PressesWithin300MsToggleOnceAndNotWhileTheOptionsWindowIsOpen)
+{
+    // Offscreen there is no tray: the toggle goes to the task bar and back.
+    for (int i = 0; i < 3; ++i)
+        hotkey();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->in_tray());
+    EXPECT_TRUE(window->isMinimized());
+    ASSERT_TRUE(wait_until([&] {
+        hotkey();
+        QCoreApplication::processEvents();
+        return !window->in_tray();
+    }, 5000)) << "the hotkey did not re-arm";
+    EXPECT_FALSE(window->isMinimized());
+
+    g.options_window_open = true;
+    QTest::qWait(400);
+    hotkey();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->in_tray());
 }
 
 TEST(KeyComboText, ModifiersInTheirOrderThenTheKey)
