@@ -47,19 +47,39 @@ QImage window_frame(int step)
     return c.finish();
 }
 
-QImage tray_lock(int orbit_step)
+// The tray's padlock, drawn for 16 pixels: an open-centred shackle stroke that stays
+// readable at this size. While a job works the shackle rises and falls (steps 0 to 5) and the
+// keyhole glows blue at the top of the swing; step -1 is the lock at rest.
+QImage tray_lock(int step)
 {
+    static const double lifts[] = {0.0, 0.7, 1.4, 2.0, 1.4, 0.7};
+    const double lift = step >= 0 ? lifts[step % 6] : 0.0;
     canvas c(16, 16);
     QPainter& p = c.painter();
-    shapes::padlock(p, QRectF(2.6, 7.0, 10.8, 8.2), 0);
-    if (orbit_step >= 0) {
-        // A blue spark circling the lock while a job works.
-        const double angle = -M_PI / 2 + orbit_step * (2 * M_PI / 6);
-        const QPointF spark(8 + 6.2 * std::cos(angle), 8.6 + 6.2 * std::sin(angle));
-        p.setPen(QPen(palette::ink, 0.7));
-        p.setBrush(palette::blue_light);
-        p.drawEllipse(spark, 1.8, 1.8);
+    QPainterPath shackle;
+    shackle.moveTo(5.0, 8.5);
+    shackle.lineTo(5.0, 5.4 - lift);
+    shackle.arcTo(QRectF(5.0, 2.4 - lift, 6.0, 6.0), 180, -180);
+    shackle.lineTo(11.0, 8.5);
+    p.setBrush(Qt::NoBrush);
+    for (const auto& [pen_width, colour] : {std::pair{3.2, palette::ink}, std::pair{1.6, palette::blue}}) {
+        QPen pen(colour, pen_width);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        p.drawPath(shackle);
     }
+    const QRectF body(2.5, 7.5, 11.0, 7.8);
+    QLinearGradient face(body.topLeft(), body.bottomLeft());
+    face.setColorAt(0, palette::magenta_light);
+    face.setColorAt(0.4, palette::magenta);
+    face.setColorAt(1, palette::magenta_dark);
+    p.setPen(QPen(palette::ink, 0.9));
+    p.setBrush(face);
+    p.drawRoundedRect(body, 1.6, 1.6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(step >= 0 && lift >= 1.4 ? palette::blue_light : palette::paper);
+    p.drawEllipse(QPointF(8.0, 10.5), 1.3, 1.3);
+    p.drawRect(QRectF(7.4, 10.5, 1.2, 2.8));
     return c.finish_keyed(key_tray);
 }
 

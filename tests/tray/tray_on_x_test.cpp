@@ -225,8 +225,10 @@ TEST_F(TrayOnX, JobInTheTrayAnimatesShowsProgressBlinksAtTheEndAndDoubleClickBri
                 if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("QTipLabel"))
                     return true;
             return false;
-        }, 3000))
+        }, 3000)) {
+        QTest::qWait(250);   // painted, not only mapped
         keep_screen(QStringLiteral("tray_tooltip"));
+    }
 
     // The job ends in the tray: the icon blinks (159 and 166) and the log question waits.
     window->removeEventFilter(&pause);
