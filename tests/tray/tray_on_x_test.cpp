@@ -257,6 +257,33 @@ TEST_F(TrayOnX, JobInTheTrayAnimatesShowsProgressBlinksAtTheEndAndDoubleClickBri
     keep_screen(QStringLiteral("tray_restored"));
 }
 
+TEST_F(TrayOnX, WithAutoRestoreTheWindowComesBackAtTheJobsEndAndAsks)
+{
+    g.options.auto_minimize_systray = true;
+    g.options.auto_restore_systray = true;
+    const QString folder = make_files(3, 4096);
+    bool went_to_tray = false;
+    modal_watch watch;
+    watch.act = [&](QWidget* modal) {
+        if (auto* password = qobject_cast<CSelectPasswordDlg*>(modal)) {
+            password->control<QLineEdit>(CSelectPasswordDlg::IDC_PASSWORD)->setText(QStringLiteral("back again"));
+            password->control<QLineEdit>(CSelectPasswordDlg::IDC_RETYPE)->setText(QStringLiteral("back again"));
+            static_cast<QDialog*>(password)->accept();
+        }
+    };
+    QTimer tray_watch;
+    tray_watch.setInterval(5);
+    QObject::connect(&tray_watch, &QTimer::timeout, [&] { went_to_tray = went_to_tray || window->in_tray(); });
+    tray_watch.start();
+    QCoreApplication::postEvent(window.get(), new drop_files_event(build_drop_block({make_string(to_u16(folder))})));
+    ASSERT_TRUE(wait_until([&] { return !messages.isEmpty(); }, 30000));
+    EXPECT_TRUE(went_to_tray);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->in_tray());
+    EXPECT_EQ(window->tray().tray().icon_object(), nullptr);
+    EXPECT_EQ(messages, QStringList{load_string(1001)});
+}
+
 TEST_F(TrayOnX, TheIconsMenuOpensTheWindowAndTheTrayGoingAwayBringsItBack)
 {
     send_command(window.get(), ID_MINIMIZE_TO_TRAY);
