@@ -27,7 +27,11 @@ export QT_QPA_PLATFORM=xcb
 unset SESSION_MANAGER
 settings=$sandbox/config/Quenderlock/Quenderlock.ini
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  tail -n 20 "$sandbox"/program*.log >&2 2>/dev/null || true
+  exit 1
+}
 wait_for() {
   local tries=$(( $2 * 10 ))
   until eval "$1" >/dev/null 2>&1; do
@@ -59,6 +63,8 @@ trayer --edge bottom --align right --widthtype request --height 24 --transparent
 pids+=($!)
 wait_for "xdotool search --classname panel" 10 || fail "trayer did not come up"
 tray_window=$(xdotool search --classname panel | head -1)
+# The host's helper window appears once it has taken the tray selection.
+wait_for "xwininfo -children -id $tray_window | grep -q ' 1x1+'" 10 || fail "trayer did not take the tray"
 xmessage -name qlother -geometry 320x80+300+150 "another program" &
 pids+=($!)
 wait_for "xdotool search --onlyvisible --classname qlother" 10 || fail "xmessage did not come up"
