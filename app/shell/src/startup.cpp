@@ -108,6 +108,7 @@ int run_quenderlock(int argc, char** argv)
     // tray exists to be used.
     if (!window.tray().init() && varn32::systray::tray_available()) {
         msgbox(nullptr, QStringLiteral("Unable to create systray contents"), QString(), mb::ok | mb::icon_error);
+        remove_quick_restore_hook();
         return 1;
     }
     if (g.start_minimized)
