@@ -464,6 +464,11 @@ TEST_F(TrayOnX, HookLibraryPostsForThePressAndTheRelease)
     press(QStringLiteral("ctrl+alt+q"));
     QTest::qWait(300);
     EXPECT_EQ(target.posts.load(), 2);
+    // Caps Lock on does not hide the combination.
+    press(QStringLiteral("Caps_Lock"));
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {"keydown", "alt", "keydown", "q", "keyup", "q", "keyup", "alt"}));
+    press(QStringLiteral("Caps_Lock"));
+    ASSERT_TRUE(wait_until([&] { return target.posts.load() >= 4; }, 5000)) << target.posts.load();
     varn32keygrab::unhook_keyboard_hook(hook);
     dlclose(library);
 }
