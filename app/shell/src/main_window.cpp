@@ -18,11 +18,14 @@
 #include <memory>
 
 #include "quenderlock/classic_painting.h"
+#include "quenderlock/encrypt_on_exit.h"
+#include "quenderlock/folder_dialogs.h"
 #include "quenderlock/globals_singleton.h"
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/log_viewer_dlg.h"
 #include "quenderlock/password_buffer.h"
 #include "quenderlock/select_password_dlg.h"
+#include "quenderlock/session_end.h"
 #include "quenderlock/sound.h"
 #include "varn32/drop_items.h"
 #include "varn32ctrl/command.h"
@@ -65,6 +68,13 @@ main_window::main_window()
     animator_.init(this);
     animator_.set_anim_bmps(animation_frames, animation_frame_edge, animation_frame_edge);
     install_accelerators();
+    // The session's end asks this window as a close would, with the end type it announces.
+    new session_end_watch(
+        [this](int end_type) {
+            globals().session_end_mode = end_type;
+            return check_end_request(end_type);
+        },
+        this);
 }
 
 main_window::~main_window()
@@ -174,10 +184,12 @@ bool main_window::event(QEvent* e)
         bring_to_foreground();
         ask_about_log();
         return true;
-    case WM_APP_QUICK_RESTORE:
     case WM_APP_SESSION_END_JOB:
+        run_encrypt_folders(globals().session_end_mode, this);
+        return true;
+    case WM_APP_QUICK_RESTORE:
     case WM_APP_TRAY_NOTIFY:
-        // Sent only by the hotkey, the encrypt-folders run and the tray, which connect them.
+        // Sent only by the hotkey and the tray, which connect them.
         return true;
     default:
         return QWidget::event(e);
@@ -460,11 +472,13 @@ void main_window::mousePressEvent(QMouseEvent* e)
         } else if (g.options_window_open || g.skin_console_open) {
             // Nothing else opens while one of them is open.
         } else if (e->modifiers() & Qt::ShiftModifier) {
-            // The bookmark menu joins here with the bookmarks.
+            show_bookmark_menu(this, e->globalPosition().toPoint());
         } else if (e->modifiers() & Qt::ControlModifier) {
             open_log_viewer(CLogViewerDlg::mode_on_request);
+        } else {
+            // The Options window opens here once it exists.
+            show_options_stand_in(this, e->globalPosition().toPoint());
         }
-        // Otherwise the Options window opens here once it exists.
         return;
     }
     if (e->button() != Qt::LeftButton)
@@ -578,23 +592,7 @@ void main_window::show_working_menu(const QPoint& global_pos)
 
 bool main_window::check_end_request(int end_type)
 {
-    globals_singleton& g = globals();
-    if (end_type == 1 && g.skin_console_open) {
-        msgbox(this, load_string(IDS_SKIN_CONSOLE_OPEN), QString(), mb::ok | mb::icon_warning);
-        return false;
-    }
-    if (g.job.working()) {
-        if (in_tray()) {
-            showNormal();
-            bring_to_foreground();
-        }
-        return false;
-    }
-    if (end_type == 1 &&
-        msgbox(this, load_string(IDS_REALLY_QUIT), QString(), mb::yes_no | mb::icon_question) != mb::id_yes)
-        return false;
-    // Removing the tray icon and running the encrypt-folders list join here with their parts.
-    return true;
+    return ::check_end_request(end_type, this);
 }
 
 void main_window::closeEvent(QCloseEvent* e)
