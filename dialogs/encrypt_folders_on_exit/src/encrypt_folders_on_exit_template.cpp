@@ -37,13 +37,13 @@ void CEncryptFoldersOnExitDlg::build_template()
     setWindowIcon(load_icon(128));
     const dialog_units du(this);
 
-    place(du, new CListCtrlVN(this), IDC_FOLDERS, 7, 7, 272, 110);
-    place(du, new CImageButtonVN(QStringLiteral("Add &Folder..."), this), IDC_ADD_FOLDER, 285, 7, 62, 14);
-    place(du, new CImageButtonVN(QStringLiteral("&Remove"), this), IDC_REMOVE, 285, 24, 62, 14);
-    place(du, new CImageButtonVN(QStringLiteral("Cl&ear All"), this), IDC_CLEAR_ALL, 285, 41, 62, 14);
-    place(du, new CImageButtonVN(QStringLiteral("&Close"), this), IDC_CLOSE, 285, 103, 62, 14);
+    place(du, new CListCtrlVN(this), IDC_FOLDERS, 7, 7, 282, 110);
+    place(du, new CImageButtonVN(QStringLiteral("Add &Folder..."), this), IDC_ADD_FOLDER, 295, 7, 62, 14);
+    place(du, new CImageButtonVN(QStringLiteral("&Remove"), this), IDC_REMOVE, 295, 24, 62, 14);
+    place(du, new CImageButtonVN(QStringLiteral("Cl&ear All"), this), IDC_CLEAR_ALL, 295, 41, 62, 14);
+    place(du, new CImageButtonVN(QStringLiteral("&Close"), this), IDC_CLOSE, 295, 103, 62, 14);
 
-    place(du, new QGroupBox(this), IDC_FIELDS_GROUP, 7, 121, 340, 116);
+    place(du, new QGroupBox(this), IDC_FIELDS_GROUP, 7, 121, 350, 116);
     auto* password = place(du, masked_edit(this), IDC_PASSWORD, 84, 132, 100, 13);
     auto* retype = place(du, masked_edit(this), IDC_RETYPE, 84, 148, 100, 13);
     auto* hint = place(du, new QLineEdit(this), IDC_HINT, 84, 164, 100, 13);
@@ -63,14 +63,14 @@ void CEncryptFoldersOnExitDlg::build_template()
     place(du, new QLabel(QStringLiteral("Al&gorithm:"), this), IDC_ALGORITHM_LABEL, 14, 182, 68, 9)->setBuddy(algorithm);
 
     place(du, new CProgressCtrlVN(this), IDC_STRENGTH, 212, 133, 100, 12);
-    place(du, new QCheckBox(QStringLiteral("Rec&urse into Sub-Folders"), this), IDC_RECURSE, 212, 150, 130, 10);
-    place(du, new QCheckBox(QStringLiteral("Obfuscate Encrypted File&names"), this), IDC_OBFUSCATE, 212, 162, 130, 10);
+    place(du, new QCheckBox(QStringLiteral("Rec&urse into Sub-Folders"), this), IDC_RECURSE, 212, 150, 140, 10);
+    place(du, new QCheckBox(QStringLiteral("Obfuscate Encrypted File&names"), this), IDC_OBFUSCATE, 212, 162, 140, 10);
     place(du, new QCheckBox(QStringLiteral("&Overwrite Any Already Existing Files"), this), IDC_OVERWRITE, 212, 174,
-          130, 10);
-    place(du, new QCheckBox(QStringLiteral("Run on E&xit"), this), IDC_RUN_ON_EXIT, 212, 186, 130, 10);
-    place(du, new QCheckBox(QStringLiteral("Run on &Logoff"), this), IDC_RUN_ON_LOGOFF, 212, 198, 130, 10);
-    place(du, new QCheckBox(QStringLiteral("Run on Restart/&Shutdown"), this), IDC_RUN_ON_SHUTDOWN, 212, 210, 130, 10);
-    place(du, new QPushButton(QStringLiteral("&Apply"), this), IDC_APPLY, 290, 220, 50, 14);
+          140, 10);
+    place(du, new QCheckBox(QStringLiteral("Run on E&xit"), this), IDC_RUN_ON_EXIT, 212, 186, 140, 10);
+    place(du, new QCheckBox(QStringLiteral("Run on &Logoff"), this), IDC_RUN_ON_LOGOFF, 212, 198, 140, 10);
+    place(du, new QCheckBox(QStringLiteral("Run on Restart/&Shutdown"), this), IDC_RUN_ON_SHUTDOWN, 212, 210, 140, 10);
+    place(du, new QPushButton(QStringLiteral("&Apply"), this), IDC_APPLY, 300, 220, 50, 14);
     place(du, new help_link(QStringLiteral("Learn More"), help_topic, this), IDC_LEARN_MORE, 14, 224, 50, 9);
 
     setTabOrder(password, retype);
@@ -78,7 +78,7 @@ void CEncryptFoldersOnExitDlg::build_template()
     setTabOrder(hint, algorithm);
     for (QGroupBox* group : findChildren<QGroupBox*>())
         group->lower();
-    set_client_size(du.size(354, 244));
+    set_client_size(du.size(364, 244));
 }
 
 void CEncryptFoldersOnExitDlg::setup_resizing()
