@@ -93,6 +93,37 @@ TEST_F(LogindMock, ARefusalIsAClearMessage)
     EXPECT_TRUE(message.startsWith(QStringLiteral("Unable to log off"))) << message.toStdString();
 }
 
+// Before the runs that end the session: once the program has asked for its end it lets every
+// later query through and its event loops end.
+TEST_F(LogindMock, ACancelledShutdownRunBringsTheWindowBackAndEndsNothing)
+{
+    folders_state s;
+    const QString folder = s.make_folder(QStringLiteral("drafts"));
+    s.file(QStringLiteral("drafts/note.txt"), 500);
+    auto_folder_list list{new_auto_folder_item(to_u16(folder), 0)};
+    list[0]->set_password_text(u"pw");
+    ASSERT_TRUE(save_encrypt_folders(s.g().paths.encrypt_folders_file, list).saved);
+    auto window = std::make_unique<main_window>();
+    window->show();
+    session_end_watch* watch = session_end_watch::instance();
+    ASSERT_NE(watch, nullptr);
+
+    when_modal<CEncryptFoldersRunDlg>([](CEncryptFoldersRunDlg* run) {
+        auto* poll = new QTimer(run);
+        QObject::connect(poll, &QTimer::timeout, run, [run] {
+            if (run->finished())
+                run->control<QAbstractButton>(CEncryptFoldersRunDlg::IDC_CANCEL_ACTION)->click();
+        });
+        poll->start(20);
+    });
+    call_mark mark;
+    EXPECT_FALSE(watch->query_end_session(3));
+    EXPECT_EQ(s.g().session_end_mode, 3);
+    ASSERT_TRUE(wait_until([&] { return s.g().session_end_mode == 1 && window->isVisible(); }));
+    EXPECT_FALSE(folder_run_open());
+    EXPECT_FALSE(mark.since().contains(QStringLiteral("PowerOff True")));
+}
+
 TEST_F(LogindMock, ALogOffQueryRunsTheListAndThenLogsOff)
 {
     folders_state s;
