@@ -116,9 +116,8 @@ bool folders_run_at_shutdown()
     globals_singleton& g = globals();
     if (g.paths.encrypt_folders_file.empty() || !file_or_dir_exists(g.paths.encrypt_folders_file))
         return false;
-    auto_folder_list list;
-    load_encrypt_folders(g.paths.encrypt_folders_file, list, g.options.safebuffers_type);
-    return has_folders_for(list, 3);
+    // A list that had to be reset is said so now rather than found missing at shutdown.
+    return has_folders_for(load_folder_list(nullptr), 3);
 }
 
 bool check_end_request(int end_type, QWidget* window)

@@ -22,8 +22,8 @@ void run_encrypt_folders(int end_type, QWidget* window);
 // The list as stored; messages about the data file are shown over owner.
 auto_folder_list load_folder_list(QWidget* owner);
 
-// Whether any folder of the stored list runs when the system shuts down (read without showing
-// anything), for the session's "block" lock.
+// Whether any folder of the stored list runs when the system shuts down, for the session's
+// "block" lock (a data file that had to be reset is reported).
 bool folders_run_at_shutdown();
 
 // True while the run window is open, and once a confirmed run has asked for its end action.
