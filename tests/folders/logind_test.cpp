@@ -214,3 +214,18 @@ TEST_F(LogindMock, TheWatchHoldsItsLocksAndAnswersPrepareForShutdown)
     ASSERT_TRUE(wait_until([&] { return asked.size() == 2; }, 10000));
     EXPECT_FALSE(watch.holds_delay_lock());
 }
+
+// Run with a system bus address that leads nowhere (QL_NO_SYSTEM_BUS set by the test's entry).
+TEST(NoSystemBus, EachEndActionSaysSoAndTheWatchTakesNoLock)
+{
+    if (qEnvironmentVariableIsEmpty("QL_NO_SYSTEM_BUS"))
+        GTEST_SKIP() << "runs with an unreachable system bus";
+    EXPECT_TRUE(request_end_action(end_action_shutdown).startsWith(QStringLiteral("Unable to shut down: the system bus cannot be reached")));
+    EXPECT_TRUE(request_end_action(end_action_restart).startsWith(QStringLiteral("Unable to restart: the system bus cannot be reached")));
+    EXPECT_TRUE(request_end_action(end_action_logoff).startsWith(QStringLiteral("Unable to log off: the system bus cannot be reached")));
+    EXPECT_EQ(request_end_action(end_action_quit), QString());
+    session_end_watch watch([](int) { return true; });
+    EXPECT_FALSE(watch.holds_delay_lock());
+    watch.set_block(true);
+    EXPECT_FALSE(watch.holds_block_lock());
+}
