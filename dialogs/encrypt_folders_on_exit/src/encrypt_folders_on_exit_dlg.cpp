@@ -155,9 +155,8 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
     for (const auto& item : folders_)
         add_row(item);
 
-    empty_fields();
+    // Until a folder is selected the fields are closed; the algorithm shows the cipher's choice.
     enable_fields(false);
-    control(IDC_APPLY)->setEnabled(false);
 
     connect(rows, &QTreeWidget::itemSelectionChanged, this, [this] { on_selection_changed(); });
     connect(rows->header(), &QHeaderView::sectionClicked, this, [this](int column) { sort_by_column(column); });
