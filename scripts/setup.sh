@@ -23,6 +23,8 @@ packages=(
   xvfb xauth
   # the fonts the main window names (Arial's metrics), and driving and photographing it in tests
   fonts-liberation2 xdotool imagemagick
+  # the end of the session under test: a logind mock (python3-dbusmock) on a private D-Bus bus
+  python3-dbusmock dbus-daemon dbus-bin
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
 )

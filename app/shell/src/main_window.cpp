@@ -18,12 +18,15 @@
 #include <memory>
 
 #include "quenderlock/classic_painting.h"
+#include "quenderlock/encrypt_on_exit.h"
+#include "quenderlock/folder_dialogs.h"
 #include "quenderlock/globals_singleton.h"
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/log_viewer_dlg.h"
 #include "quenderlock/password_buffer.h"
 #include "quenderlock/quick_restore.h"
 #include "quenderlock/select_password_dlg.h"
+#include "quenderlock/session_end.h"
 #include "quenderlock/sound.h"
 #include "varn32/drop_items.h"
 #include "varn32ctrl/command.h"
@@ -66,6 +69,13 @@ main_window::main_window()
     animator_.init(this);
     animator_.set_anim_bmps(animation_frames, animation_frame_edge, animation_frame_edge);
     install_accelerators();
+    // The session's end asks this window as a close would, with the end type it announces.
+    new session_end_watch(
+        [this](int end_type) {
+            globals().session_end_mode = end_type;
+            return check_end_request(end_type);
+        },
+        this);
 }
 
 main_window::~main_window()
@@ -182,7 +192,7 @@ bool main_window::event(QEvent* e)
         tray_.on_notify(*static_cast<varn32::tray_notify_event*>(e));
         return true;
     case WM_APP_SESSION_END_JOB:
-        // Sent only by the encrypt-folders run, which connects it.
+        run_encrypt_folders(globals().session_end_mode, this);
         return true;
     default:
         return QWidget::event(e);
@@ -466,11 +476,13 @@ void main_window::mousePressEvent(QMouseEvent* e)
         } else if (g.options_window_open || g.skin_console_open) {
             // Nothing else opens while one of them is open.
         } else if (e->modifiers() & Qt::ShiftModifier) {
-            // The bookmark menu joins here with the bookmarks.
+            show_bookmark_menu(this, e->globalPosition().toPoint());
         } else if (e->modifiers() & Qt::ControlModifier) {
             open_log_viewer(CLogViewerDlg::mode_on_request);
+        } else {
+            // The Options window opens here once it exists.
+            show_options_stand_in(this, e->globalPosition().toPoint());
         }
-        // Otherwise the Options window opens here once it exists.
         return;
     }
     if (e->button() != Qt::LeftButton)
@@ -581,21 +593,12 @@ void main_window::show_working_menu(const QPoint& global_pos)
 
 bool main_window::check_end_request(int end_type)
 {
-    globals_singleton& g = globals();
-    if (end_type == 1 && g.skin_console_open) {
-        msgbox(this, load_string(IDS_SKIN_CONSOLE_OPEN), QString(), mb::ok | mb::icon_warning);
-        return false;
-    }
-    if (g.job.working()) {
-        if (in_tray())
-            tray_.restore_from_tray();
-        return false;
-    }
-    if (end_type == 1 &&
-        msgbox(this, load_string(IDS_REALLY_QUIT), QString(), mb::yes_no | mb::icon_question) != mb::id_yes)
+    // A job that works keeps the program: a window in the tray comes back to show it.
+    if (globals().job.working() && in_tray())
+        tray_.restore_from_tray();
+    if (!::check_end_request(end_type, this))
         return false;
     tray_.remove_icon();
-    // Running the encrypt-folders list joins here with its part.
     return true;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "quenderlock/auto_folder_item.h"
+
+class QWidget;
+
+// The encrypt-on-exit list at the program's and the session's end. End types: 1 quit, 2 log
+// off, 3 shut down.
+
+// Whether the program may quit, or the session may end, now. Refuses while the skin console is
+// open (quitting only) or a job works (the window comes back from the tray), asks before
+// quitting, and runs the list's folders for that end type: at once when quitting, and after the
+// refused query for log off and shut down (WM_APP_SESSION_END_JOB is posted to the window; that
+// run ends the session itself).
+bool check_end_request(int end_type, QWidget* window);
+
+// Runs the list's folders for the end type in the run window with the main window hidden and
+// the options kept; a confirmed run then performs its end action, a cancelled one shows the
+// window again with session_end_mode back at 1.
+void run_encrypt_folders(int end_type, QWidget* window);
+
+// The list as stored; messages about the data file are shown over owner.
+auto_folder_list load_folder_list(QWidget* owner);
+
+// Whether any folder of the stored list runs when the system shuts down, for the session's
+// "block" lock (a data file that had to be reset is reported).
+bool folders_run_at_shutdown();
+
+// True while the run window is open, and once a confirmed run has asked for its end action.
+bool folder_run_open();
+bool end_action_requested();

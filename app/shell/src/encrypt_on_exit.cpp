@@ -1,0 +1,163 @@
+#include "quenderlock/encrypt_on_exit.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include "quenderlock/encrypt_folders_file.h"
+#include "quenderlock/encrypt_folders_run_dlg.h"
+#include "quenderlock/end_action.h"
+#include "quenderlock/globals_singleton.h"
+#include "quenderlock/job_event_bridge.h"
+#include "quenderlock/private_messages.h"
+#include "quenderlock/session_end.h"
+#include "varn32/files.h"
+#include "varn32qt/message_boxes.h"
+#include "varn32qt/qt_strings.h"
+#include "varn32qt/resources.h"
+
+namespace {
+
+bool run_open = false;
+bool ending = false;
+
+void restore_window(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized() || !window->isVisible())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+bool has_folders_for(const auto_folder_list& list, int end_type)
+{
+    for (const auto& item : list)
+        if (item && item->runs_on(end_type))
+            return true;
+    return false;
+}
+
+// The run itself, on a list already loaded.
+void run_list(auto_folder_list list, int end_type, QWidget* window)
+{
+    globals_singleton& g = globals();
+    if (window)
+        window->hide();
+
+    // Each folder's batch runs with the folder's own options; the user's come back afterwards.
+    _program_options kept;
+    kept.copy_from(g.options);
+    const int kept_algorithm = g.job.algorithm_number;
+
+    run_open = true;
+    int result = CDialogVN::IDCANCEL;
+    int action = end_type;
+    {
+        CEncryptFoldersRunDlg dialog(std::move(list), end_type);
+        job_event_bridge bridge(&dialog, [](bool) {});
+        dialog.set_event_sink(&bridge);
+        result = dialog.DoModal();
+        action = dialog.end_action();
+        // The last batch has told its end; its thread is let go before the window is.
+        bridge.detach();
+        if (g.job.has_thread_handle()) {
+            g.job.Wait();
+            g.job.ReleaseThreadHandle();
+        }
+    }
+    run_open = false;
+
+    g.options.copy_from(kept);
+    g.job.algorithm_number = kept_algorithm;
+    g.dropped_items.clear();
+    g.job_file_list.clear();
+    g.display_state = display_idle;
+
+    if (result == CDialogVN::IDOK) {
+        ending = true;
+        // The program's own request must not wait for the program's locks.
+        if (session_end_watch* watch = session_end_watch::instance())
+            watch->release_locks();
+        perform_end_action(action, window);
+        return;
+    }
+    g.session_end_mode = 1;
+    if (window) {
+        window->show();
+        restore_window(window);
+    }
+}
+
+} // namespace
+
+bool folder_run_open()
+{
+    return run_open;
+}
+
+bool end_action_requested()
+{
+    return ending;
+}
+
+auto_folder_list load_folder_list(QWidget* owner)
+{
+    globals_singleton& g = globals();
+    auto_folder_list list;
+    for (const std::u16string& message : load_encrypt_folders(g.paths.encrypt_folders_file, list,
+                                                              g.options.safebuffers_type))
+        msgbox(owner, to_qstring(message), QString(), mb::ok | mb::icon_warning);
+    return list;
+}
+
+bool folders_run_at_shutdown()
+{
+    globals_singleton& g = globals();
+    if (g.paths.encrypt_folders_file.empty() || !file_or_dir_exists(g.paths.encrypt_folders_file))
+        return false;
+    // A list that had to be reset is said so now rather than found missing at shutdown.
+    return has_folders_for(load_folder_list(nullptr), 3);
+}
+
+bool check_end_request(int end_type, QWidget* window)
+{
+    globals_singleton& g = globals();
+    // The program has asked the system to end: the system's own query follows and is let through.
+    if (ending)
+        return true;
+    // A run in progress ends the session itself once the user has confirmed.
+    if (run_open)
+        return false;
+    if (end_type == 1 && g.skin_console_open) {
+        msgbox(window, load_string(IDS_SKIN_CONSOLE_OPEN), QString(), mb::ok | mb::icon_warning);
+        return false;
+    }
+    if (g.job.working()) {
+        restore_window(window);
+        return false;
+    }
+    if (end_type == 1 &&
+        msgbox(window, load_string(IDS_REALLY_QUIT), QString(), mb::yes_no | mb::icon_question) != mb::id_yes)
+        return false;
+
+    // The tray icon goes with the window here once the tray exists.
+    auto_folder_list list = load_folder_list(window);
+    if (!has_folders_for(list, end_type))
+        return true;
+    if (end_type == 1) {
+        run_list(std::move(list), end_type, window);
+        return true;
+    }
+    // The session's end is refused for now; the run ends the session itself.
+    if (window)
+        QCoreApplication::postEvent(window, new private_message_event(WM_APP_SESSION_END_JOB));
+    return false;
+}
+
+void run_encrypt_folders(int end_type, QWidget* window)
+{
+    if (run_open || ending)
+        return;
+    run_list(load_folder_list(window), end_type, window);
+}

@@ -1,0 +1,231 @@
+// The Encrypt Folders on Exit dialog driven by its control numbers: adding, editing, removing,
+// saving and reading back the list, and the rules that keep an entry from being saved.
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include "folders_fixture.h"
+#include "quenderlock/encrypt_folders_on_exit_dlg.h"
+#include "varn32ctrl/list_ctrl_vn.h"
+#include "varn32ctrl/progress_ctrl_vn.h"
+
+namespace {
+
+using D = CEncryptFoldersOnExitDlg;
+
+QStringList row_texts(const D& d, int row)
+{
+    QStringList texts;
+    auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
+    for (int c = 0; c < list->columnCount(); ++c)
+        texts << list->topLevelItem(row)->text(c);
+    return texts;
+}
+
+void click(const D& d, int id)
+{
+    d.control<QAbstractButton>(id)->click();
+}
+
+void type(const D& d, int id, const QString& text)
+{
+    d.control<QLineEdit>(id)->setText(text);
+}
+
+void select_row(const D& d, int row)
+{
+    auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
+    list->setCurrentItem(list->topLevelItem(row), 0, QItemSelectionModel::ClearAndSelect);
+}
+
+// Sets password, re-typed password and hint of the selected entry and applies them.
+void set_entry(const D& d, const QString& password, const QString& hint = QString())
+{
+    type(d, D::IDC_PASSWORD, password);
+    type(d, D::IDC_RETYPE, password);
+    type(d, D::IDC_HINT, hint);
+    click(d, D::IDC_APPLY);
+}
+
+} // namespace
+
+TEST(EncryptFoldersOnExit, OpensWithItsControlsAndAddsAFolderWithTheDefaults)
+{
+    folders_state s;
+    const QString folder = s.make_folder(QStringLiteral("letters"));
+    D d;
+    d.show();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Quenderlock - Encrypt Folders on Exit"));
+    auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
+    QStringList headings;
+    for (int c = 0; c < list->columnCount(); ++c)
+        headings << list->headerItem()->text(c);
+    EXPECT_EQ(headings, (QStringList{"Path", "Hint", "Algorithm", "Recurse", "Obfuscate", "Overwrite", "On Exit",
+                                     "On Logoff", "On Restart/Shutdown"}));
+    for (int id : {D::IDC_PASSWORD, D::IDC_RETYPE, D::IDC_HINT, D::IDC_ALGORITHM, D::IDC_RECURSE, D::IDC_RUN_ON_EXIT,
+                   D::IDC_APPLY, D::IDC_PASSWORD_SOURCE})
+        EXPECT_FALSE(d.control(id)->isEnabled()) << id;
+    EXPECT_EQ(d.control<QAbstractButton>(D::IDC_ADD_FOLDER)->text(), QStringLiteral("Add &Folder..."));
+    EXPECT_EQ(d.control<QAbstractButton>(D::IDC_CLOSE)->text(), QStringLiteral("&Close"));
+
+    s.answer_folders({folder});
+    click(d, D::IDC_ADD_FOLDER);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(row_texts(d, 0), (QStringList{folder, "", "AES", "Yes", "Yes", "No", "Yes", "Yes", "Yes"}));
+    // The new row is selected and its fields are open for the password.
+    EXPECT_TRUE(d.control(D::IDC_PASSWORD)->isEnabled());
+    EXPECT_TRUE(d.control<QLineEdit>(D::IDC_PASSWORD)->text().isEmpty());
+    EXPECT_FALSE(d.control(D::IDC_APPLY)->isEnabled());
+    EXPECT_TRUE(d.control<QCheckBox>(D::IDC_RUN_ON_LOGOFF)->isChecked());
+    EXPECT_FALSE(d.control<QCheckBox>(D::IDC_OVERWRITE)->isChecked());
+
+    // The same folder again, in other letter case, only selects its row.
+    s.answer_folders({folder.toUpper()});
+    click(d, D::IDC_ADD_FOLDER);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+
+    // Closing with an entry that has no password keeps the dialog open with the reason.
+    message_box_log boxes;
+    click(d, D::IDC_CLOSE);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("You have not set a password for\n\n%1\n\nTo set the password, type it to "
+                                         "the Password field and then click Apply.\n\nTo remove the folder from the "
+                                         "list, select the folder and click Remove.")
+                              .arg(folder)));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(QFile::exists(to_qstring(s.g().paths.encrypt_folders_file)));
+}
+
+TEST(EncryptFoldersOnExit, AppliesEditsSavesTwoFoldersAndReadsThemBack)
+{
+    folders_state s;
+    const QString a = s.make_folder(QStringLiteral("a"));
+    const QString b = s.make_folder(QStringLiteral("b"));
+    {
+        D d;
+        d.show();
+        s.answer_folders({a, b});
+        click(d, D::IDC_ADD_FOLDER);
+        type(d, D::IDC_PASSWORD, QStringLiteral("first secret"));
+        EXPECT_EQ(d.control<CProgressCtrlVN>(D::IDC_STRENGTH)->GetPos(), 12);
+        EXPECT_TRUE(d.control(D::IDC_APPLY)->isEnabled());
+        // A re-typed password that differs is refused with the balloon.
+        type(d, D::IDC_RETYPE, QStringLiteral("first secreT"));
+        EXPECT_FALSE(d.apply(false));
+        EXPECT_FALSE(open_balloons().empty());
+        close_balloons();
+        d.control<QCheckBox>(D::IDC_RUN_ON_LOGOFF)->setChecked(false);
+        d.control<QComboBox>(D::IDC_ALGORITHM)->setCurrentIndex(3);
+        set_entry(d, QStringLiteral("first secret"), QStringLiteral("the usual"));
+        EXPECT_FALSE(d.control(D::IDC_APPLY)->isEnabled());
+        EXPECT_EQ(row_texts(d, 0), (QStringList{a, "the usual", "Serpent", "Yes", "Yes", "No", "Yes", "No", "Yes"}));
+
+        click(d, D::IDC_ADD_FOLDER);
+        set_entry(d, QStringLiteral("second"));
+        d.control<QCheckBox>(D::IDC_OVERWRITE)->setChecked(true);
+        // Leaving the entry with changes asks first; Yes takes them.
+        message_box_log boxes;
+        boxes.answer = [](const auto&) { return 6; };
+        select_row(d, 0);
+        EXPECT_TRUE(boxes.saw(QStringLiteral("Would you like to apply the changes?")));
+        EXPECT_EQ(row_texts(d, 1)[5], QStringLiteral("Yes"));
+        EXPECT_EQ(d.control<QLineEdit>(D::IDC_HINT)->text(), QStringLiteral("the usual"));
+        click(d, D::IDC_CLOSE);
+        EXPECT_FALSE(d.isVisible());
+    }
+    const auto stored = s.stored_list();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0]->password_text(), u"first secret");
+    EXPECT_EQ(stored[0]->hint, u"the usual");
+    EXPECT_EQ(stored[0]->algorithm, 3);
+    EXPECT_FALSE(stored[0]->run_on_logoff);
+    EXPECT_EQ(stored[1]->password_text(), u"second");
+    EXPECT_TRUE(stored[1]->overwrite);
+
+    // Opened again (twice, the first time left with Escape) the list holds each folder once,
+    // and a selected row shows its stored password.
+    for (int pass = 0; pass < 2; ++pass) {
+        D d;
+        d.show();
+        auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        select_row(d, 1);
+        EXPECT_EQ(d.control<QLineEdit>(D::IDC_PASSWORD)->text(), QStringLiteral("second"));
+        EXPECT_EQ(d.control<QLineEdit>(D::IDC_RETYPE)->text(), QStringLiteral("second"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&d, &escape);
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+TEST(EncryptFoldersOnExit, AnEntryWithoutAnyConditionIsNotSaved)
+{
+    folders_state s;
+    const QString a = s.make_folder(QStringLiteral("a"));
+    D d;
+    d.show();
+    s.answer_folders({a});
+    click(d, D::IDC_ADD_FOLDER);
+    for (int id : {D::IDC_RUN_ON_EXIT, D::IDC_RUN_ON_LOGOFF, D::IDC_RUN_ON_SHUTDOWN})
+        d.control<QCheckBox>(id)->setChecked(false);
+    set_entry(d, QStringLiteral("pw"));
+    message_box_log boxes;
+    EXPECT_FALSE(d.save());
+    EXPECT_TRUE(boxes.saw(QStringLiteral("You have not selected any condition for\n\n%1\n\nTo select a condition, "
+                                         "please check 'Run on Exit',\n'Run on Logoff' or 'Run on Restart/Shutdown', "
+                                         "and then click Apply.\n\nTo remove the folder from the list, select the "
+                                         "folder and click Remove.")
+                              .arg(a)));
+    EXPECT_FALSE(QFile::exists(to_qstring(s.g().paths.encrypt_folders_file)));
+}
+
+TEST(EncryptFoldersOnExit, RemovesClearsAndSortsRows)
+{
+    folders_state s;
+    QStringList folders;
+    for (const char* name : {"carol", "alice", "bob"})
+        folders << s.make_folder(QString::fromLatin1(name));
+    D d;
+    d.show();
+    d.add_folders(folders);
+    auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+
+    // A click on the path heading sorts ascending, the next one descending.
+    d.sort_by_column(0);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), folders[1]);
+    d.sort_by_column(0);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), folders[0]);
+
+    message_box_log boxes;
+    boxes.answer = [](const auto& r) { return r.text.contains(QStringLiteral("Remove")) ? 7 : 6; };
+    select_row(d, 0);
+    click(d, D::IDC_REMOVE);   // No
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Remove selected folders. Are you sure?")));
+    EXPECT_EQ(list->topLevelItemCount(), 3);
+    boxes.answer = [](const auto&) { return 6; };
+    click(d, D::IDC_REMOVE);
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(d.folders().size(), 2u);
+    EXPECT_FALSE(d.control(D::IDC_PASSWORD)->isEnabled());
+
+    click(d, D::IDC_CLEAR_ALL);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Clear all. Are you sure?")));
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_TRUE(d.folders().empty());
+}
+
+TEST(EncryptFoldersOnExit, Screenshot)
+{
+    folders_state s;
+    D d;
+    d.show();
+    d.add_folders({QStringLiteral("/home/ann/Documents/tax returns"), QStringLiteral("/home/ann/Pictures/private")});
+    set_entry(d, QStringLiteral("correct horse"), QStringLiteral("the usual"));
+    select_row(d, 0);
+    type(d, D::IDC_PASSWORD, QStringLiteral("battery staple"));
+    type(d, D::IDC_RETYPE, QStringLiteral("battery staple"));
+    keep_screenshot(d, QStringLiteral("encrypt-folders-on-exit"));
+    d.resize(d.size() + QSize(200, 80));
+    keep_screenshot(d, QStringLiteral("encrypt-folders-on-exit-resized"));
+}

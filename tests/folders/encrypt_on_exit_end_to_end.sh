@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The encrypt-on-exit list end to end with the real program on an X server of its own (Xvfb),
+# driven with xdotool, against the logind mock of with_logind_mock.sh:
+#   1. two folders listed for quitting: Alt+X and Yes hide the window, "Quenderlock - Encrypt
+#      Folders" encrypts both, counts down and the program ends; quenderlock-cli decrypts every
+#      file back to its original;
+#   2. a folder listed for shutting down: the program holds logind's delay and block locks; the
+#      announced shutdown (PrepareForShutdown) runs the folder, and the run ends by asking logind
+#      to power off.
+# With QL_SCREENSHOT_DIR set, pictures of the run window are kept.
+# Usage: encrypt_on_exit_end_to_end.sh QUENDERLOCK QUENDERLOCK_CLI MAKE_FOLDER_LIST
+#        (exit 77: no Xvfb, xdotool or logind mock here)
+set -euo pipefail
+program=$(realpath "$1")
+cli=$(realpath "$2")
+make_list=$(realpath "$3")
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+[[ -n ${QL_LOGIND_CALLS:-} ]] || { echo "skipped: runs under with_logind_mock.sh"; exit 77; }
+
+sandbox=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$sandbox"
+}
+trap cleanup EXIT
+mkdir -p "$sandbox/home" "$sandbox/config/Quenderlock" "$sandbox/runtime" "$sandbox/restored"
+chmod 700 "$sandbox/runtime"
+export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_RUNTIME_DIR=$sandbox/runtime
+export QT_QPA_PLATFORM=xcb XDG_SESSION_ID=c7
+unset SESSION_MANAGER
+list_file=$XDG_CONFIG_HOME/Quenderlock/encryptfolders.dat
+printf 'end of day\n' > "$sandbox/password"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+wait_for() {
+  local tries=$(( $2 * 10 ))
+  until eval "$1" >/dev/null 2>&1; do
+    (( --tries > 0 )) || return 1
+    sleep 0.1
+  done
+}
+visible() { xdotool search --onlyvisible --name "$1"; }
+shoot() {
+  [[ -n ${QL_SCREENSHOT_DIR:-} ]] && command -v import >/dev/null || return 0
+  mkdir -p "$QL_SCREENSHOT_DIR"
+  import -window root "$QL_SCREENSHOT_DIR/$1.png"
+}
+# The calls logind received since the mark, without their time stamps.
+mark=0
+calls() { tail -n +$((mark + 1)) "$QL_LOGIND_CALLS" 2>/dev/null | sed 's/^[0-9.]* //'; }
+# Folder $1 with two files in it and one below; a copy is kept to compare with.
+make_folder() {
+  mkdir -p "$1/sub"
+  head -c 300000 /dev/urandom > "$1/report.bin"
+  printf 'minutes of the meeting\n' > "$1/minutes.txt"
+  head -c 70000 /dev/urandom > "$1/sub/photo.jpg"
+  cp -r "$1" "$1.original"
+}
+# Every original of folder $1 is encrypted, and the encrypted files decrypt to the originals.
+check_encrypted() {
+  [[ -z $(find "$1" -type f ! -name '*.drp') ]] || fail "not encrypted in $1: $(find "$1" -type f ! -name '*.drp')"
+  local out=$sandbox/restored/$(basename "$1")
+  mkdir -p "$out"
+  (cd "$1" && find . -name '*.drp' -print0 | while IFS= read -r -d '' f; do
+     mkdir -p "$out/$(dirname "$f")"
+     "$cli" --password-file "$sandbox/password" --output-dir "$out/$(dirname "$f")" "$f" >/dev/null
+   done) || fail "a file of $1 does not decrypt"
+  diff -r "$1.original" "$out" >/dev/null || fail "the decrypted files of $1 differ from the originals"
+}
+
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp >"$sandbox/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
+export DISPLAY=:$display
+
+# 1. Quitting with two folders listed for it.
+make_folder "$sandbox/letters"
+make_folder "$sandbox/accounts"
+"$make_list" "$list_file" "$sandbox/password" exit "$sandbox/letters" "$sandbox/accounts" || fail "no list"
+"$program" >"$sandbox/quit.log" 2>&1 &
+program_pid=$!
+wait_for "visible '^Quenderlock\$'" 20 || fail "the main window did not appear"
+main=$(visible '^Quenderlock$' | head -1)
+wait_for "calls | grep -q 'Inhibit \"shutdown\" \"Quenderlock\" .* \"delay\"'" 10 || fail "no delay lock: $(calls)"
+calls | grep -q '"block"' && fail "a block lock without folders for shutting down"
+xdotool windowfocus --sync "$main"
+xdotool key alt+x
+wait_for "[[ \$(visible '^Quenderlock\$' | wc -l) -ge 2 ]]" 10 || fail "no question before quitting"
+question=$(visible '^Quenderlock$' | grep -vx "$main" | head -1)
+xdotool windowfocus --sync "$question"
+xdotool key Return
+wait_for "visible '^Quenderlock - Encrypt Folders\$'" 20 || fail "no run window after Yes"
+# Once the run ends the window counts down ten seconds and the program quits by itself.
+wait_for "[[ -z \$(find '$sandbox/letters' '$sandbox/accounts' -type f ! -name '*.drp') ]]" 60 \
+  || fail "the folders were not encrypted"
+sleep 1.5
+shoot encrypt-folders-run-quit
+wait_for "! kill -0 $program_pid" 30 || fail "the program did not end after the run"
+wait "$program_pid" || fail "the program ended with $?"
+program_pid=
+check_encrypted "$sandbox/letters"
+check_encrypted "$sandbox/accounts"
+calls | grep -qE '^(PowerOff|Reboot|TerminateSession)' && fail "quitting asked logind to end the session: $(calls)"
+
+# 2. Shutting down with a folder listed for it.
+make_folder "$sandbox/projects"
+"$make_list" "$list_file" "$sandbox/password" shutdown "$sandbox/projects" || fail "no list"
+mark=$(wc -l < "$QL_LOGIND_CALLS")
+"$program" >"$sandbox/shutdown.log" 2>&1 &
+program_pid=$!
+wait_for "visible '^Quenderlock\$'" 20 || fail "the main window did not appear"
+wait_for "calls | grep -q '\"block\"'" 10 || fail "no block lock with a folder listed for shutting down: $(calls)"
+/usr/bin/python3 - <<'PY'
+import dbus
+manager = dbus.SystemBus().get_object('org.freedesktop.login1', '/org/freedesktop/login1')
+manager.EmitSignal('org.freedesktop.login1.Manager', 'PrepareForShutdown', 'b', [True],
+                   dbus_interface='org.freedesktop.DBus.Mock')
+PY
+wait_for "visible '^Quenderlock - Encrypt Folders\$'" 20 || fail "no run window after the shutdown was announced"
+wait_for "[[ -z \$(find '$sandbox/projects' -type f ! -name '*.drp') ]]" 60 || fail "the folder was not encrypted"
+sleep 1.5
+shoot encrypt-folders-run-shutdown
+wait_for "calls | grep -qx 'PowerOff True'" 30 || fail "the run did not power off: $(calls)"
+wait_for "! kill -0 $program_pid" 20 || fail "the program did not end after powering off"
+wait "$program_pid" || fail "the program ended with $?"
+program_pid=
+check_encrypted "$sandbox/projects"
+
+echo "end to end: quit and shutdown ran their folders; logind calls: $(calls | cut -d' ' -f1 | tr '\n' ' ')"

@@ -1,0 +1,89 @@
+// Quitting with an encrypt-on-exit list: a list that cannot be trusted is reported and not run,
+// a listed folder that is gone is reported in the run window while the others are encrypted,
+// and the program may quit afterwards.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "folders_fixture.h"
+#include "quenderlock/encrypt_folders_run_dlg.h"
+#include "quenderlock/encrypt_on_exit.h"
+#include "quenderlock/main_window.h"
+#include "varn32ctrl/list_ctrl_vn.h"
+
+namespace {
+
+std::shared_ptr<_auto_folder_item> exit_entry(const QString& folder)
+{
+    auto item = new_auto_folder_item(to_u16(folder), 0);
+    item->set_password_text(u"pw");
+    return item;
+}
+
+} // namespace
+
+TEST(EncryptOnExit, AListThatCannotBeTrustedIsReportedAndQuittingGoesOn)
+{
+    folders_state s;
+    const QString folder = s.make_folder(QStringLiteral("plans"));
+    s.file(QStringLiteral("plans/plan.txt"), 800);
+    auto_folder_list list{exit_entry(folder)};
+    ASSERT_TRUE(save_encrypt_folders(s.g().paths.encrypt_folders_file, list).saved);
+    // One byte of the protected file changed.
+    const QString data = to_qstring(s.g().paths.encrypt_folders_file);
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 2);
+    char byte = 0;
+    f.getChar(&byte);
+    f.seek(f.size() / 2);
+    f.putChar(char(byte ^ 0x20));
+    f.close();
+
+    auto window = std::make_unique<main_window>();
+    window->show();
+    message_box_log boxes;
+    boxes.answer = [](const auto&) { return 6; };   // "Really quit Quenderlock?": Yes
+    EXPECT_TRUE(check_end_request(1, window.get()));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to load data!\n\nForcing reset.")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/plan.txt")));
+    EXPECT_FALSE(folder_run_open());
+}
+
+TEST(EncryptOnExit, AFolderThatIsGoneIsReportedAndTheOthersAreEncrypted)
+{
+    folders_state s;
+    const QString present = s.make_folder(QStringLiteral("present"));
+    s.file(QStringLiteral("present/a.txt"), 2000);
+    const QString gone = s.folder() + QStringLiteral("/gone");
+    auto_folder_list list{exit_entry(gone), exit_entry(present)};
+    ASSERT_TRUE(save_encrypt_folders(s.g().paths.encrypt_folders_file, list).saved);
+    s.set_password(QStringLiteral("the user's own"));
+    s.g().options.recurse = false;
+
+    auto window = std::make_unique<main_window>();
+    window->show();
+    message_box_log boxes;
+    boxes.answer = [](const auto&) { return 6; };
+    QStringList statuses;
+    when_modal<CEncryptFoldersRunDlg>([&statuses](CEncryptFoldersRunDlg* run) {
+        auto* poll = new QTimer(run);
+        QObject::connect(poll, &QTimer::timeout, run, [run, &statuses] {
+            if (!run->finished())
+                return;
+            auto* rows = run->control<CListCtrlVN>(CEncryptFoldersRunDlg::IDC_FOLDERS);
+            for (int row = 0; row < rows->GetItemCount(); ++row)
+                statuses << rows->GetItemText(row, 1);
+            run->control<QAbstractButton>(CEncryptFoldersRunDlg::IDC_ACTION)->click();
+        });
+        poll->start(20);
+    });
+    EXPECT_TRUE(check_end_request(1, window.get()));
+    EXPECT_EQ(statuses, (QStringList{"Warning: Ignored. Path not found.", "Ready."}));
+    EXPECT_FALSE(QFile::exists(present + QStringLiteral("/a.txt")));
+    EXPECT_EQ(QDir(present).entryList({QStringLiteral("*.drp")}, QDir::Files).size(), 1);
+    // The user's own options are back.
+    EXPECT_EQ(s.password(), QStringLiteral("the user's own"));
+    EXPECT_FALSE(s.g().options.recurse);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// A program state whose data files live in the test's own folder, with the dialogs' answers
+// given by the test.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "gui_test_support.h"
+#include "quenderlock/encrypt_folders_file.h"
+
+class folders_state : public program_state {
+public:
+    folders_state()
+    {
+        const QString config = make_folder(QStringLiteral("config/Quenderlock"));
+        g().paths.encrypt_folders_file = to_u16(config + QStringLiteral("/encryptfolders.dat"));
+        g().paths.bookmarks_file = to_u16(config + QStringLiteral("/bookmarks.ini"));
+        g().options.sounds_enabled = false;
+    }
+    ~folders_state() { varn32qt_testing::set_dialog_answerer({}); }
+
+    // The folder dialog answers with these folders, one per call.
+    void answer_folders(QStringList folders)
+    {
+        auto queue = std::make_shared<QStringList>(std::move(folders));
+        varn32qt_testing::set_dialog_answerer([queue](const varn32qt_testing::dialog_request&, QStringList& chosen) {
+            if (queue->isEmpty())
+                return false;
+            chosen = {queue->takeFirst()};
+            return true;
+        });
+    }
+
+    // The stored list, read as the program reads it.
+    auto_folder_list stored_list()
+    {
+        auto_folder_list list;
+        load_encrypt_folders(g().paths.encrypt_folders_file, list, 0);
+        return list;
+    }
+};
