@@ -13,8 +13,8 @@ std::string program_file_path()
 std::string swap_wipe_helper_path()
 {
     const std::string folder = wstr_to_mbstr2(globals().paths.program_folder);
-    for (const char* place : {"quenderlock-swapwipe", "../lib/quenderlock/quenderlock-swapwipe"}) {
-        const std::string path = folder + place;
+    for (const char* place : {"", "../" QL_INSTALL_LIBDIR "/"}) {
+        const std::string path = folder + place + "quenderlock-swapwipe";
         if (::access(path.c_str(), X_OK) == 0)
             return path;
     }
