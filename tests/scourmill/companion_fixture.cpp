@@ -26,6 +26,16 @@ sockaddr_un address_of(const std::string& path) {
 
 } // namespace
 
+std::string bin_folder() {
+    if (const char* bin = std::getenv("QL_BIN_DIR"); bin && *bin) return bin;
+    // The tests are built into the programs' folder.
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return ".";
+    std::string path(self, std::size_t(n));
+    return path.substr(0, path.rfind('/'));
+}
+
 bool socket_answers(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_un address = address_of(path);
@@ -35,8 +45,7 @@ bool socket_answers(const std::string& path) {
 }
 
 companion_process::companion_process(const std::string& path) {
-    const char* bin = std::getenv("QL_BIN_DIR");
-    const std::string program = std::string(bin ? bin : ".") + "/scourmill";
+    const std::string program = bin_folder() + "/scourmill";
     std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--socket"),
                             const_cast<char*>(path.c_str()), nullptr};
     if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {

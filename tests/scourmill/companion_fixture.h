@@ -42,5 +42,7 @@ private:
     std::thread thread_;
 };
 
+// Where the programs are built ($QL_BIN_DIR, else this test's own folder).
+std::string bin_folder();
 // Whether something accepts connections at path.
 bool socket_answers(const std::string& path);
