@@ -20,6 +20,8 @@ namespace {
 constexpr std::uint32_t available_answer = 2;
 // A frame that has begun must be complete within this time.
 constexpr int frame_timeout_ms = 5000;
+// A program that says nothing for this long is hung up on, so it cannot hold the companion.
+constexpr int idle_timeout_ms = 60000;
 
 // Between two files: a cancel (or the program hanging up) ends the work.
 bool stop_requested(int fd) {
@@ -54,7 +56,7 @@ void serve_connection(int fd) {
         std::string payload;
         // Waits for the program's next request; a started frame must arrive whole.
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, -1) <= 0) return;
+        if (::poll(&p, 1, idle_timeout_ms) <= 0) return;
         if (read_frame(fd, message, payload, frame_timeout_ms) != read_result::ok) return;
         switch (message) {
         case msg_query:

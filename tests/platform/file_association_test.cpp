@@ -57,6 +57,16 @@ TEST_F(file_association_test, malformed_arguments_change_nothing) {
     EXPECT_FALSE(regkey_exists(reg_root::classes_root, ".drp"));
 }
 
+TEST_F(file_association_test, without_the_desktop_tools_nothing_half_made_stays) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", folder().path().c_str(), 1);
+    const bool made = setup();
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(regkey_exists(reg_root::classes_root, ".drp"));
+    EXPECT_FALSE(std::filesystem::exists(data() + "/applications/quenderlock_file.desktop"));
+}
+
 TEST_F(file_association_test, a_description_with_markup_stays_text) {
     ASSERT_TRUE(setup_file_association(".drp", "quenderlock_file", "A <b>&</b> \"file\"", "/usr/bin/q \"%1\"", "/q,0"));
     const std::string package = read_text(data() + "/mime/packages/quenderlock_file.xml");

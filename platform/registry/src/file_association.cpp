@@ -172,13 +172,16 @@ bool setup_file_association(const char* extension, const char* class_name, const
                               "MimeType=" + type + ";\n"
                               "NoDisplay=true\n"
                               "Terminal=false\n";
-    if (!replace_file(mime + "/packages/" + class_name + ".xml", package) ||
-        !replace_file(applications + "/" + desktop_id, entry))
-        return false;
-    if (run_tool({"update-mime-database", mime}) != 0) return false;
-    run_tool({"update-desktop-database", applications});
-    if (run_tool({"xdg-mime", "default", desktop_id, type}) != 0 && !write_default(type, desktop_id)) return false;
-    return true;
+    const bool made = replace_file(mime + "/packages/" + class_name + ".xml", package) &&
+                      replace_file(applications + "/" + desktop_id, entry) &&
+                      run_tool({"update-mime-database", mime}) == 0;
+    if (made) {
+        run_tool({"update-desktop-database", applications});
+        if (run_tool({"xdg-mime", "default", desktop_id, type}) == 0 || write_default(type, desktop_id)) return true;
+    }
+    // Half an association would show as made: take back what was written.
+    remove_file_association(extension, class_name);
+    return false;
 }
 
 bool remove_file_association(const char* extension, const char* class_name) {
