@@ -27,6 +27,8 @@ packages=(
   python3-dbusmock dbus-daemon dbus-bin
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
+  # file association and autostart tests: the desktop's own tools under a private XDG tree
+  xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl
 )
 
 missing=()

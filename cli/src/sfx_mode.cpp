@@ -8,6 +8,7 @@
 #include "codec/sfx.h"
 #include "console_sink.h"
 #include "varn32/paths.h"
+#include "varn32/shipped_data.h"
 #include "varn32/strings.h"
 
 namespace cli {
@@ -34,11 +35,11 @@ private:
     std::u16string last_;
 };
 
-// The stub shipped beside this program.
+// The stub shipped with this program (beside it, or in the installed data folder).
 std::u16string default_stub() {
     std::u16string folder;
     if (!get_module_path(nullptr, folder, true)) return u"win32.sfx";
-    return folder + u"win32.sfx";
+    return shipped_data_folder(folder) + u"win32.sfx";
 }
 
 // A result is one line: the engine's multi-line texts are joined with spaces.

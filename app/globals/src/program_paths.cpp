@@ -2,6 +2,7 @@
 
 #include "quenderlock/data_paths.h"
 #include "varn32/paths.h"
+#include "varn32/shipped_data.h"
 
 paths_result build_program_paths(const std::u16string& program_file, program_paths& paths)
 {
@@ -10,11 +11,12 @@ paths_result build_program_paths(const std::u16string& program_file, program_pat
         return paths_result::no_program_folder;
     paths.program_file = program_file;
     paths.program_folder = folder;
-    paths.update_data = folder + u"program.dat";
-    paths.help_file = folder + u"help/index.html";
-    paths.sfx_stub = folder + u"win32.sfx";
-    paths.skins_folder = folder + u"skins/";
-    paths.sounds_folder = folder + u"ogg/";
+    const std::u16string data = shipped_data_folder(folder);
+    paths.update_data = data + u"program.dat";
+    paths.help_file = data + u"help/index.html";
+    paths.sfx_stub = data + u"win32.sfx";
+    paths.skins_folder = data + u"skins/";
+    paths.sounds_folder = data + u"ogg/";
     paths.keyboard_hook_library = folder + u"libvarn32kbhook.so";
     paths.shell_extension = folder + u"libshquenderlock.so";
     paths.registration_tool = folder + u"varn32shextupd";

@@ -50,7 +50,22 @@ bool job_event_bridge::confirm_stop_erasing()
     if (detached_)
         return true;
     return msgbox(window_, QStringLiteral("Really stop erasing?\nNote: If you choose Yes, some files may be left UNERASED."),
-                  QString(), mb::yes_no | mb::icon_question) == mb::id_yes;
+                  QString(), mb::yes_no | mb::icon_warning) == mb::id_yes;
+}
+
+void job_event_bridge::erase_files(const string_list& paths)
+{
+    bool use_companion = false;
+    run_in_window([&use_companion] { use_companion = globals().options.use_scourmill; });
+    eraser_.erase(paths, use_companion, [this] {
+        set_display_state(codec::display_erasing);
+        run_in_window([this] { window_->update(); });
+    });
+}
+
+void job_event_bridge::stop_erasing()
+{
+    eraser_.stop();
 }
 
 int job_event_bridge::display_state() const

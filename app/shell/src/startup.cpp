@@ -16,6 +16,7 @@
 #include "quenderlock/quick_restore.h"
 #include "quenderlock/quit_signals.h"
 #include "quenderlock/sound.h"
+#include "quenderlock/system_switches.h"
 #include "varn32/drop_items.h"
 #include "varn32instance/instance.h"
 #include "varn32qt/message_boxes.h"
@@ -92,6 +93,7 @@ int run_quenderlock(int argc, char** argv)
 
     for (const std::u16string& message : g.settings.load(g.options))
         show_message(to_qstring(message));
+    read_system_switches();
 
     g.options.audio_disabled = !start_audio(sound_options_from(g.options));
 

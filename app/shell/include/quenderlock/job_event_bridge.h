@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "codec/events.h"
+#include "scourmill/erase_originals.h"
 
 class QWidget;
 
@@ -24,6 +25,10 @@ public:
     int display_state() const override;
     void set_display_state(int state) override;
     void set_status_timer(bool running) override;
+    // The originals go to the companion eraser when "UseScourmill" is on and one listens;
+    // otherwise they are deleted plainly. A stop cancels the companion's work.
+    void erase_files(const string_list& paths) override;
+    void stop_erasing() override;
 
     // The program is ending: from now on events reach nobody and a stop needs no answer.
     // Returns at once; worker_inside() tells whether the worker still waits in a delivery.
@@ -39,4 +44,5 @@ private:
     std::function<void(bool)> status_timer_;
     std::atomic<bool> detached_{false};
     std::atomic<int> in_flight_{0};
+    scourmill::originals_eraser eraser_;
 };

@@ -1,0 +1,55 @@
+# The installed tree (cmake --install, and the .deb made from it by cpack -G DEB):
+#   bin/                     quenderlock, quenderlock-cli, scourmill
+#   <libdir>/quenderlock/    our shared libraries and the swap-wiping helper (lib/quenderlock;
+#                            lib/<multiarch>/quenderlock under /usr, where Debian keeps private
+#                            libraries: nothing there needs ldconfig, so removal leaves no trace)
+#   share/quenderlock/       win32.sfx, sounds, skins, help, program.dat
+#   share/applications, share/mime, share/icons   desktop entry, .drp type, icons
+#   lib/systemd/user, /etc/xdg/autostart          the companion eraser's unit and autostart entry
+# Programs find their libraries through RPATH $ORIGIN/../<libdir>/quenderlock and their data in
+# ../share/quenderlock (see varn32/shipped_data.h).
+include(GNUInstallDirs)
+set(QL_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/quenderlock)
+set(QL_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/quenderlock)
+
+set(ql_installed_programs quenderlock quenderlock-cli scourmill varn32shextupd)
+foreach(program ${ql_installed_programs})
+  if(TARGET ${program})
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${QL_INSTALL_LIBDIR}")
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# Libraries beside each other ($ORIGIN), helpers run from the library folder.
+foreach(library varn32cipher varn32 varn32qt varn32ctrl varn32skin varn32kbhook shquenderlock)
+  if(TARGET ${library})
+    install(TARGETS ${library} LIBRARY DESTINATION ${QL_INSTALL_LIBDIR})
+  endif()
+endforeach()
+if(TARGET quenderlock-swapwipe)
+  install(TARGETS quenderlock-swapwipe RUNTIME DESTINATION ${QL_INSTALL_LIBDIR})
+endif()
+
+if(QL_BUILD_SFX)
+  install(FILES ${QL_OUTPUT_DIR}/win32.sfx DESTINATION ${QL_INSTALL_DATADIR})
+endif()
+foreach(folder ogg skins help)
+  install(DIRECTORY ${QL_OUTPUT_DIR}/${folder} DESTINATION ${QL_INSTALL_DATADIR} OPTIONAL)
+endforeach()
+install(FILES ${QL_OUTPUT_DIR}/program.dat DESTINATION ${QL_INSTALL_DATADIR} OPTIONAL)
+
+# The Debian package.
+set(CPACK_PACKAGE_NAME quenderlock)
+set(CPACK_PACKAGE_VENDOR "Quenderlock")
+set(CPACK_PACKAGE_CONTACT "Quenderlock <quenderlock@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Encrypts and decrypts files by dropping them on a small window")
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
+# The swap-wiping unit is made by the program's switch, not shipped: removing the package
+# takes it away too.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/prerm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

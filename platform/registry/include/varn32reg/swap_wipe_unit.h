@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// Clearing swap at shutdown: the systemd unit quenderlock-swapwipe.service, installed to
+// /etc/systemd/system and enabled. It becomes active at start-up and, when the system goes
+// down, its stop step runs the helper that turns every active swap area off, fills it with
+// zeros and gives it back its swap signature with the same UUID and label. Only root can
+// install it.
+//
+// root is the folder the system lives under: "" for this machine, another folder for an image
+// of one (systemctl --root), so tests never touch the real system.
+namespace varn32reg {
+
+inline constexpr char swap_wipe_unit_name[] = "quenderlock-swapwipe.service";
+
+// The unit's text, running helper_path (kept one argument even with blanks).
+std::string swap_wipe_unit_text(const std::string& helper_path);
+std::string swap_wipe_unit_path(const std::string& root = {});
+
+// On: writes and enables the unit (and starts it on this machine so it runs at this shutdown);
+// off: disables and removes it. False when the change could not be made.
+bool set_clear_swap_at_shutdown(bool on, const std::string& helper_path, const std::string& root = {});
+// Whether the unit is installed and enabled.
+bool is_clear_swap_at_shutdown(const std::string& root = {});
+
+} // namespace varn32reg

@@ -1,0 +1,213 @@
+#include "varn32reg/file_association.h"
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "run_tool.h"
+#include "text_files.h"
+#include "varn32reg/exec_line.h"
+#include "varn32reg/xdg_folders.h"
+
+namespace varn32reg {
+namespace {
+
+constexpr std::size_t max_text_bytes = 1024;
+
+bool is_name_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+// ".drp": a dot and at least one name character, nothing that could leave the glob or a path.
+bool valid_extension(const char* extension) {
+    if (!extension || extension[0] != '.' || !extension[1]) return false;
+    for (const char* c = extension + 1; *c; ++c)
+        if (!is_name_character(*c) || *c == '.') return false;
+    return true;
+}
+
+bool valid_class(const char* class_name) {
+    if (!class_name || !*class_name || class_name[0] == '.') return false;
+    for (const char* c = class_name; *c; ++c)
+        if (!is_name_character(*c)) return false;
+    return true;
+}
+
+bool valid_text(const char* text) { return text && std::strlen(text) <= max_text_bytes; }
+
+std::string xml_escape(std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string mime_folder() {
+    const std::string base = data_home();
+    return base.empty() ? std::string() : base + "/mime";
+}
+
+std::string applications_folder() {
+    const std::string base = data_home();
+    return base.empty() ? std::string() : base + "/applications";
+}
+
+// "<path>,<index>": an icon inside a program. The desktop cannot show that; an image file is
+// used as it is, anything else becomes the program's themed icon.
+std::string desktop_icon(std::string_view icon) {
+    if (const std::size_t comma = icon.rfind(','); comma != std::string_view::npos) {
+        const std::string_view index = icon.substr(comma + 1);
+        if (!index.empty() && index.find_first_not_of("-0123456789") == std::string_view::npos)
+            icon = icon.substr(0, comma);
+    }
+    for (const char* image : {".png", ".svg", ".xpm"})
+        if (icon.size() > 4 && icon.front() == '/' && icon.substr(icon.size() - 4) == image) return std::string(icon);
+    return "quenderlock";
+}
+
+void refresh_databases() {
+    run_tool({"update-mime-database", mime_folder()});
+    // Only a cache of the entries' types; the desktop reads the entries without it.
+    run_tool({"update-desktop-database", applications_folder()});
+}
+
+// mimeapps.list without any mention of desktop_id; other applications' choices stay.
+std::string without_entry(const std::string& list, const std::string& desktop_id) {
+    std::string result;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find('\n', start);
+        if (end == std::string::npos) end = list.size();
+        std::string line = list.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = line.find('=');
+        if (line.empty() || line[0] == '[' || line[0] == '#' || equals == std::string::npos) {
+            result += line + "\n";
+            continue;
+        }
+        std::string kept;
+        std::size_t from = equals + 1;
+        while (from < line.size()) {
+            std::size_t semicolon = line.find(';', from);
+            if (semicolon == std::string::npos) semicolon = line.size();
+            const std::string id = line.substr(from, semicolon - from);
+            if (!id.empty() && id != desktop_id) kept += id + ";";
+            from = semicolon + 1;
+        }
+        if (!kept.empty()) result += line.substr(0, equals + 1) + kept + "\n";
+    }
+    return result;
+}
+
+bool forget_default(const std::string& desktop_id) {
+    const std::string base = config_home();
+    if (base.empty()) return true;
+    const std::string path = base + "/mimeapps.list";
+    const auto list = read_file(path);
+    if (!list) return true;
+    const std::string cleaned = without_entry(*list, desktop_id);
+    return cleaned == *list || replace_file(path, cleaned);
+}
+
+// Makes the entry the type's default in the user's mimeapps.list, as xdg-mime does on a desktop
+// it does not know; used when xdg-mime is missing or fails.
+bool write_default(const std::string& mime_type, const std::string& desktop_id) {
+    const std::string base = config_home();
+    if (base.empty()) return false;
+    const std::string path = base + "/mimeapps.list";
+    std::string list = without_entry(read_file(path).value_or(std::string()), desktop_id);
+    const std::string line = mime_type + "=" + desktop_id + ";\n";
+    const std::size_t group = list.find("[Default Applications]\n");
+    if (group == std::string::npos)
+        list += (list.empty() || list.back() == '\n' ? "" : "\n") + std::string("[Default Applications]\n") + line;
+    else
+        list.insert(group + std::strlen("[Default Applications]\n"), line);
+    return replace_file(path, list);
+}
+
+} // namespace
+
+std::string mime_type_for_class(std::string_view class_name) {
+    if (class_name == "quenderlock_file") return "application/x-quenderlock-encrypted";
+    std::string type = "application/x-";
+    for (char c : class_name) type += c == '_' ? '-' : (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return type;
+}
+
+std::string desktop_id_for_class(std::string_view class_name) { return std::string(class_name) + ".desktop"; }
+
+bool setup_file_association(const char* extension, const char* class_name, const char* description,
+                            const char* open_command, const char* icon) {
+    if (!valid_extension(extension) || !valid_class(class_name) || !valid_text(description) ||
+        !valid_text(open_command) || !valid_text(icon))
+        return false;
+    const auto exec = exec_from_open_command(open_command);
+    const std::string mime = mime_folder(), applications = applications_folder();
+    if (!exec || mime.empty() || applications.empty()) return false;
+
+    const std::string type = mime_type_for_class(class_name);
+    const std::string desktop_id = desktop_id_for_class(class_name);
+    const std::string package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                                "  <mime-type type=\"" + type + "\">\n"
+                                "    <comment>" + xml_escape(description) + "</comment>\n"
+                                "    <glob pattern=\"*" + std::string(extension) + "\"/>\n"
+                                "  </mime-type>\n"
+                                "</mime-info>\n";
+    std::string name = description;
+    if (name.empty()) name = "Quenderlock";
+    const std::string entry = "[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name=" + escape_entry_value(name) + "\n"
+                              "Exec=" + escape_entry_value(*exec) + "\n"
+                              "Icon=" + escape_entry_value(desktop_icon(icon)) + "\n"
+                              "MimeType=" + type + ";\n"
+                              "NoDisplay=true\n"
+                              "Terminal=false\n";
+    const bool made = replace_file(mime + "/packages/" + class_name + ".xml", package) &&
+                      replace_file(applications + "/" + desktop_id, entry) &&
+                      run_tool({"update-mime-database", mime}) == 0;
+    if (made) {
+        run_tool({"update-desktop-database", applications});
+        if (run_tool({"xdg-mime", "default", desktop_id, type}) == 0 || write_default(type, desktop_id)) return true;
+    }
+    // Half an association would show as made: take back what was written.
+    remove_file_association(extension, class_name);
+    return false;
+}
+
+bool remove_file_association(const char* extension, const char* class_name) {
+    if (!valid_extension(extension) || !valid_class(class_name)) return false;
+    const std::string mime = mime_folder(), applications = applications_folder();
+    if (mime.empty() || applications.empty()) return false;
+    const std::string desktop_id = desktop_id_for_class(class_name);
+    bool ok = remove_file(mime + "/packages/" + class_name + ".xml");
+    ok = remove_file(applications + "/" + desktop_id) && ok;
+    refresh_databases();
+    ok = forget_default(desktop_id) && ok;
+    return ok;
+}
+
+bool file_association_exists(std::string_view extension) {
+    const std::string mime = mime_folder();
+    if (mime.empty() || extension.size() < 2 || extension.front() != '.') return false;
+    const std::string glob = "pattern=\"*" + std::string(extension) + "\"";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(mime + "/packages", error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().extension() != ".xml") continue;
+        if (const auto package = read_file(it->path().string()); package && package->find(glob) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace varn32reg

@@ -1,0 +1,84 @@
+#include "varn32reg/swap_wipe_unit.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "run_tool.h"
+#include "text_files.h"
+#include "varn32reg/exec_line.h"
+
+namespace varn32reg {
+namespace {
+
+constexpr char unit_folder[] = "/etc/systemd/system";
+constexpr char wants_folder[] = "/etc/systemd/system/multi-user.target.wants";
+
+std::string wants_link(const std::string& root) { return root + wants_folder + "/" + swap_wipe_unit_name; }
+
+std::vector<std::string> systemctl(const std::string& root, std::initializer_list<std::string> arguments) {
+    std::vector<std::string> command{"systemctl"};
+    if (!root.empty()) command.push_back("--root=" + root);
+    command.insert(command.end(), arguments);
+    return command;
+}
+
+} // namespace
+
+std::string swap_wipe_unit_text(const std::string& helper_path) {
+    // Started at boot and left active; systemd runs ExecStop when it stops the unit at
+    // shutdown. Ordered after the swap areas and the local file systems, so at shutdown it
+    // stops (and wipes) while swap files are still reachable. The helper does nothing when the
+    // unit has been removed meanwhile (switching off never stops the unit, which would wipe now).
+    return "[Unit]\n"
+           "Description=Quenderlock: clear swap areas at shutdown\n"
+           "After=local-fs.target swap.target\n"
+           "\n"
+           "[Service]\n"
+           "Type=oneshot\n"
+           "RemainAfterExit=yes\n"
+           "ExecStart=/bin/true\n"
+           "ExecStop=" + quote_exec_argument(helper_path) + " --at-shutdown\n"
+           "TimeoutStopSec=infinity\n"
+           "\n"
+           "[Install]\n"
+           "WantedBy=multi-user.target\n";
+}
+
+std::string swap_wipe_unit_path(const std::string& root) { return root + unit_folder + "/" + swap_wipe_unit_name; }
+
+bool set_clear_swap_at_shutdown(bool on, const std::string& helper_path, const std::string& root) {
+    const std::string unit = swap_wipe_unit_path(root);
+    const std::string link = wants_link(root);
+    if (!on) {
+        run_tool(systemctl(root, {"disable", swap_wipe_unit_name}));
+        bool ok = remove_file(link);
+        ok = remove_file(unit) && ok;
+        if (root.empty()) run_tool(systemctl(root, {"daemon-reload"}));
+        return ok;
+    }
+    if (helper_path.empty() || helper_path.front() != '/') return false;
+    if (!replace_file(unit, swap_wipe_unit_text(helper_path))) return false;
+    if (run_tool(systemctl(root, {"enable", swap_wipe_unit_name})) != 0) {
+        // Without systemctl (or a system image it cannot handle) the link it would make.
+        if (!make_parent_folders(link)) return false;
+        if (::symlink((std::string(unit_folder) + "/" + swap_wipe_unit_name).c_str(), link.c_str()) != 0 &&
+            errno != EEXIST)
+            return false;
+    }
+    if (root.empty()) {
+        run_tool(systemctl(root, {"daemon-reload"}));
+        run_tool(systemctl(root, {"start", swap_wipe_unit_name}));
+    }
+    return is_clear_swap_at_shutdown(root);
+}
+
+bool is_clear_swap_at_shutdown(const std::string& root) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(swap_wipe_unit_path(root), error) &&
+           std::filesystem::exists(std::filesystem::symlink_status(wants_link(root), error));
+}
+
+} // namespace varn32reg

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "varn32/string_list.h"
+
+namespace scourmill {
+
+class companion_client;
+
+// The erase step after a batch: the originals go to the companion eraser when the user wants it
+// and one is available; otherwise, and for every file the companion did not erase (refused, or
+// the conversation broke off), they are deleted plainly. Only a stop leaves files behind.
+class originals_eraser {
+public:
+    // path: the companion's socket (empty: "Scourmill" in the user's runtime folder).
+    explicit originals_eraser(std::string path = {});
+
+    // companion_started runs once the companion has accepted the work (before the files are sent).
+    void erase(const string_list& paths, bool use_companion, const std::function<void()>& companion_started = {});
+    // From another thread: stops the erase in progress (the companion is sent the cancel).
+    void stop();
+
+    // What the last erase() did.
+    bool used_companion() const { return used_companion_; }
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    companion_client* active_ = nullptr;
+    std::atomic<bool> stop_{false};
+    bool used_companion_ = false;
+};
+
+} // namespace scourmill

@@ -1,0 +1,77 @@
+#include "varn32reg/file_association.h"
+
+#include <filesystem>
+
+#include "varn32reg/registry.h"
+#include "xdg_sandbox.h"
+
+using namespace varn32reg;
+
+namespace {
+
+class file_association_test : public xdg_sandbox {
+protected:
+    bool setup() {
+        return setup_file_association(".drp", "quenderlock_file", "Encrypted File",
+                                      "\"/opt/Quender Lock/quenderlock\" \"%1\"", "/opt/Quender Lock/quenderlock,0");
+    }
+    std::string filetype(const std::string& file) { return first_line("xdg-mime query filetype '" + file + "'"); }
+    std::string default_app() { return first_line("xdg-mime query default application/x-quenderlock-encrypted"); }
+};
+
+TEST_F(file_association_test, setup_registers_the_type_and_the_default_application_and_remove_undoes_it) {
+    const std::string sample = (folder() / "secret.drp").string();
+    write_text(sample, "not really encrypted");
+    ASSERT_FALSE(regkey_exists(reg_root::classes_root, ".drp"));
+
+    ASSERT_TRUE(setup());
+    EXPECT_TRUE(regkey_exists(reg_root::classes_root, ".drp"));
+    EXPECT_EQ(filetype(sample), "application/x-quenderlock-encrypted");
+    EXPECT_EQ(default_app(), "quenderlock_file.desktop");
+    const std::string entry = data() + "/applications/quenderlock_file.desktop";
+    EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "' >/dev/null").c_str()), 0);
+    EXPECT_NE(read_text(entry).find("Exec=\"/opt/Quender Lock/quenderlock\" %f\n"), std::string::npos);
+
+    // Another application's choice for another type survives the removal.
+    write_text(config() + "/mimeapps.list",
+               read_text(config() + "/mimeapps.list") + "text/plain=other.desktop;\n");
+    ASSERT_TRUE(remove_file_association(".drp", "quenderlock_file"));
+    EXPECT_FALSE(regkey_exists(reg_root::classes_root, ".drp"));
+    EXPECT_NE(filetype(sample), "application/x-quenderlock-encrypted");
+    EXPECT_EQ(default_app(), "");
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    const std::string list = read_text(config() + "/mimeapps.list");
+    EXPECT_EQ(list.find("quenderlock_file"), std::string::npos) << list;
+    EXPECT_NE(list.find("text/plain=other.desktop;"), std::string::npos) << list;
+}
+
+TEST_F(file_association_test, malformed_arguments_change_nothing) {
+    const std::string long_text(1025, 'x');
+    EXPECT_FALSE(setup_file_association("drp", "quenderlock_file", "d", "\"/q\" \"%1\"", "/q,0"));
+    EXPECT_FALSE(setup_file_association(".d/rp", "quenderlock_file", "d", "\"/q\" \"%1\"", "/q,0"));
+    EXPECT_FALSE(setup_file_association(".drp", "../evil", "d", "\"/q\" \"%1\"", "/q,0"));
+    EXPECT_FALSE(setup_file_association(".drp", "quenderlock_file", long_text.c_str(), "\"/q\" \"%1\"", "/q,0"));
+    EXPECT_FALSE(setup_file_association(".drp", "quenderlock_file", "d", "\"/q \"%1\"", "/q,0"));
+    EXPECT_FALSE(setup_file_association(".drp", "quenderlock_file", nullptr, "\"/q\" \"%1\"", "/q,0"));
+    EXPECT_FALSE(std::filesystem::exists(data()));
+    EXPECT_FALSE(regkey_exists(reg_root::classes_root, ".drp"));
+}
+
+TEST_F(file_association_test, without_the_desktop_tools_nothing_half_made_stays) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", folder().path().c_str(), 1);
+    const bool made = setup();
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(regkey_exists(reg_root::classes_root, ".drp"));
+    EXPECT_FALSE(std::filesystem::exists(data() + "/applications/quenderlock_file.desktop"));
+}
+
+TEST_F(file_association_test, a_description_with_markup_stays_text) {
+    ASSERT_TRUE(setup_file_association(".drp", "quenderlock_file", "A <b>&</b> \"file\"", "/usr/bin/q \"%1\"", "/q,0"));
+    const std::string package = read_text(data() + "/mime/packages/quenderlock_file.xml");
+    EXPECT_NE(package.find("A &lt;b&gt;&amp;&lt;/b&gt; &quot;file&quot;"), std::string::npos) << package;
+    EXPECT_TRUE(remove_file_association(".drp", "quenderlock_file"));
+}
+
+} // namespace
