@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 
 #include "quenderlock/classic_painting.h"
 #include "quenderlock/globals_singleton.h"
+#include "quenderlock/help_pages.h"
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/log_viewer_dlg.h"
 #include "quenderlock/password_buffer.h"
@@ -216,9 +216,7 @@ bool main_window::on_command(int command)
 
 void main_window::open_help()
 {
-    const QString path = to_qstring(globals().paths.help_file);
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        msgbox(this, QStringLiteral("Unable to open the help file:\n%1").arg(path), QString(), mb::ok | mb::icon_warning);
+    ::open_help(this, help_contents);
 }
 
 void main_window::bring_to_foreground()
