@@ -21,6 +21,7 @@
 #include "quenderlock/help_pages.h"
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/log_viewer_dlg.h"
+#include "quenderlock/options_window_dlg.h"
 #include "quenderlock/password_buffer.h"
 #include "quenderlock/select_password_dlg.h"
 #include "quenderlock/sound.h"
@@ -461,8 +462,9 @@ void main_window::mousePressEvent(QMouseEvent* e)
             // The bookmark menu joins here with the bookmarks.
         } else if (e->modifiers() & Qt::ControlModifier) {
             open_log_viewer(CLogViewerDlg::mode_on_request);
+        } else {
+            run_options_window(this, {[this] { apply_always_on_top(); }, {}});
         }
-        // Otherwise the Options window opens here once it exists.
         return;
     }
     if (e->button() != Qt::LeftButton)
