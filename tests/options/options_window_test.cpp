@@ -380,3 +380,24 @@ TEST(HelpTopics, EveryTopicAndLinkOfThePagesExists)
         }
     }
 }
+
+TEST(HelpTopics, InstalledPagesAreFoundInTheDataFolder)
+{
+    QTemporaryDir tree;
+    QDir().mkpath(tree.filePath(QStringLiteral("bin")));
+    const QString program = tree.filePath(QStringLiteral("bin/quenderlock"));
+    program_paths paths;
+    ASSERT_EQ(build_program_paths(to_u16(program), paths), paths_result::ok);
+    EXPECT_EQ(to_qstring(paths.help_file), tree.filePath(QStringLiteral("bin/help/index.html")));
+
+    // Installed: nothing beside the program, the pages in ../share/quenderlock.
+    for (const char* file : {"share/quenderlock/help/index.html", "share/quenderlock/program.dat"}) {
+        QDir().mkpath(QFileInfo(tree.filePath(QString::fromLatin1(file))).path());
+        QFile(tree.filePath(QString::fromLatin1(file))).open(QIODevice::WriteOnly);
+    }
+    ASSERT_EQ(build_program_paths(to_u16(program), paths), paths_result::ok);
+    EXPECT_EQ(QFileInfo(to_qstring(paths.help_file)).canonicalFilePath(),
+              QFileInfo(tree.filePath(QStringLiteral("share/quenderlock/help/index.html"))).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(to_qstring(paths.update_data)).canonicalFilePath(),
+              QFileInfo(tree.filePath(QStringLiteral("share/quenderlock/program.dat"))).canonicalFilePath());
+}
