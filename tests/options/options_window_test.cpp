@@ -21,9 +21,11 @@ namespace {
 
 using W = COptionsWindowDlg;
 
+// The build's program folder, where the test programs live beside the help pages.
 QString bin_dir()
 {
-    return qEnvironmentVariable("QL_BIN_DIR");
+    const QString given = qEnvironmentVariable("QL_BIN_DIR");
+    return given.isEmpty() ? QCoreApplication::applicationDirPath() : given;
 }
 
 void click_link(QWidget* window, int id)
