@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -217,6 +218,22 @@ TEST_F(OptionsWindow, VolumeLabel)
     EXPECT_EQ(CVolumeDlg::volume_text(0.0f), QStringLiteral("OFF"));
     EXPECT_EQ(CVolumeDlg::volume_text(50.0f), QStringLiteral("50 %"));
     EXPECT_EQ(CVolumeDlg::volume_text(37.9f), QStringLiteral("38 %"));
+
+    // The slider starts at the setting and stores every move as the volume.
+    g.options.sound_volume = 37.9f;
+    g.options.sounds_enabled = false;   // no preview sound in the test
+    CVolumeDlg volume;
+    volume.show();
+    auto* slider = volume.control<QSlider>(CVolumeDlg::IDC_SLIDER);
+    auto* label = volume.control<QLabel>(CVolumeDlg::IDC_LABEL);
+    EXPECT_EQ(slider->value(), 37);
+    EXPECT_EQ(label->text(), QStringLiteral("38 %"));
+    slider->setValue(0);
+    EXPECT_EQ(g.options.sound_volume, 0.0f);
+    EXPECT_EQ(label->text(), QStringLiteral("OFF"));
+    slider->setValue(50);
+    EXPECT_EQ(g.options.sound_volume, 50.0f);
+    EXPECT_EQ(label->text(), QStringLiteral("50 %"));
 }
 
 TEST_F(OptionsWindow, AboutNamesTheProgramAndTheSecureMemory)
