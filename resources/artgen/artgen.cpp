@@ -183,6 +183,37 @@ QImage sort_arrow(int direction)
     return c.finish_keyed(key_white);
 }
 
+// A dark band that ends in plain ink on the right, so a window can continue it with ink: a
+// slight gradient, and along the bottom the two progress colours fading into the ink.
+QImage banner(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient ground(0, 0, width, 0);
+    ground.setColorAt(0, palette::ink.darker(160));
+    ground.setColorAt(1, palette::ink);
+    p.fillRect(image.rect(), ground);
+    QLinearGradient stripe(0, 0, width, 0);
+    stripe.setColorAt(0, palette::magenta);
+    stripe.setColorAt(0.45, palette::blue);
+    stripe.setColorAt(1, palette::ink);
+    p.fillRect(QRectF(0, height - 3, width, 3), stripe);
+    return image;
+}
+
+// The About box's picture: the band with the padlock at its left.
+QImage about_picture()
+{
+    QImage image = banner(240, 48);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(40.0 / 48.0, 40.0 / 48.0);
+    p.translate(6, 2);
+    shapes::padlock(p, QRectF(9, 20, 30, 23), 4, 0.6);
+    return image;
+}
+
 bool save(const QImage& image, const QString& path)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -227,6 +258,8 @@ int main(int argc, char** argv)
         {177, menu_quit},
         {185, [] { return sort_arrow(-1); }},
         {186, [] { return sort_arrow(1); }},
+        {189, [] { return banner(270, 58); }},
+        {201, about_picture},
     };
     bool ok = true;
     for (const auto& [id, draw] : bitmaps)

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -21,8 +20,10 @@
 #include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/folder_dialogs.h"
 #include "quenderlock/globals_singleton.h"
+#include "quenderlock/help_pages.h"
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/log_viewer_dlg.h"
+#include "quenderlock/options_window_dlg.h"
 #include "quenderlock/password_buffer.h"
 #include "quenderlock/quick_restore.h"
 #include "quenderlock/select_password_dlg.h"
@@ -237,9 +238,7 @@ bool main_window::on_command(int command)
 
 void main_window::open_help()
 {
-    const QString path = to_qstring(globals().paths.help_file);
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        msgbox(this, QStringLiteral("Unable to open the help file:\n%1").arg(path), QString(), mb::ok | mb::icon_warning);
+    ::open_help(this, help_contents);
 }
 
 void main_window::bring_to_foreground()
@@ -480,8 +479,7 @@ void main_window::mousePressEvent(QMouseEvent* e)
         } else if (e->modifiers() & Qt::ControlModifier) {
             open_log_viewer(CLogViewerDlg::mode_on_request);
         } else {
-            // The Options window opens here once it exists.
-            show_options_stand_in(this, e->globalPosition().toPoint());
+            run_options_window(this, {[this] { apply_always_on_top(); }, {}});
         }
         return;
     }

@@ -18,6 +18,7 @@
 #include "quenderlock/sound.h"
 #include "quenderlock/system_switches.h"
 #include "varn32/drop_items.h"
+#include "varn32/system.h"
 #include "varn32instance/instance.h"
 #include "varn32qt/message_boxes.h"
 #include "varn32qt/qt_strings.h"
@@ -56,6 +57,9 @@ void quenderlock_exit_handler()
     release_instance(&g.instance_handle);
     // Writes only after the settings were read: an instance that handed over wrote nothing.
     g.settings.save(g.options);
+    // A new copy (a new skin) starts only now, so it finds the saved settings and a free instance.
+    if (g.restart_on_exit)
+        start_process(g.paths.program_file, {});
     process_globals.reset();
 }
 

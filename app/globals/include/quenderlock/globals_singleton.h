@@ -84,6 +84,8 @@ public:
     std::u16string total_size_text;
     bool password_dialog_open = false;
     bool options_window_open = false;
+    QPointer<QWidget> options_window;   // while it is open, so that others can close it
+    bool restart_on_exit = false;       // start a new copy once this one has let go and saved
     bool skin_console_open = false;
     bool skin_applied = false;
     bool log_question_pending = false;

@@ -11,8 +11,8 @@ struct program_paths {
     std::u16string settings_file;         // data folder + "Quenderlock/Quenderlock.ini"
     std::u16string encrypt_folders_file;  // data folder + "Quenderlock/encryptfolders.dat"
     std::u16string bookmarks_file;        // data folder + "Quenderlock/bookmarks.ini"
-    std::u16string update_data;           // program folder + "program.dat"
-    std::u16string help_file;             // program folder + "help/index.html"
+    std::u16string update_data;           // program folder + "program.dat" (or the data folder)
+    std::u16string help_file;             // program folder + "help/index.html" (or the data folder)
     std::u16string sfx_stub;              // program folder + "win32.sfx"
     std::u16string skins_folder;          // program folder + "skins/"
     std::u16string sounds_folder;         // program folder + "ogg/"

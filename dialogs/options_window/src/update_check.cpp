@@ -1,0 +1,33 @@
+#include "quenderlock/update_check.h"
+
+#include "quenderlock/globals_singleton.h"
+#include "varn32/ini.h"
+#include "varn32ctrl/updater_dlg_vn.h"
+#include "varn32qt/qt_strings.h"
+
+namespace {
+
+const QString info_path = QStringLiteral("/redist/q/quenderlock/checkforupdate.dat");
+const QString installer_path = QStringLiteral("/redist/q/quenderlock/quenderlock_setup.exe");
+
+} // namespace
+
+QString update_server(const std::u16string& settings_file)
+{
+    std::u16string value;
+    get_ini(settings_file, u"Quenderlock", u"UpdateServer", value, default_update_server);
+    QString server = to_qstring(value).trimmed();
+    if (server.isEmpty())
+        server = to_qstring(default_update_server);
+    while (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+    return server;
+}
+
+bool check_for_updates(QWidget* options_window)
+{
+    const globals_singleton& g = globals();
+    const QString server = update_server(g.paths.settings_file);
+    return CUpdaterDlgVN::CheckForUpdates(options_window, to_qstring(g.paths.update_data), server + info_path,
+                                          server + installer_path, true);
+}

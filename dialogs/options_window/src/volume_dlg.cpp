@@ -1,0 +1,58 @@
+#include "quenderlock/volume_dlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include "quenderlock/globals_singleton.h"
+#include "quenderlock/sound.h"
+
+CVolumeDlg::CVolumeDlg(QWidget* parent)
+    : CDialogVN(IDD, parent)
+{
+    setWindowTitle(QStringLiteral("Quenderlock - Set Volume"));
+    const dialog_units du(this);
+    auto* slider = place(du, new QSlider(Qt::Horizontal, this), IDC_SLIDER, 7, 7, 120, 15);
+    slider->setRange(0, 100);
+    auto* label = place(du, new QLabel(this), IDC_LABEL, 131, 10, 30, 9);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(du, new QPushButton(QStringLiteral("OK"), this), IDOK, 111, 28, 50, 14);
+    set_client_size(du.size(168, 49));
+}
+
+QString CVolumeDlg::volume_text(float volume)
+{
+    if (volume == 0.0f)
+        return QStringLiteral("OFF");
+    return QStringLiteral("%1 %").arg(QString::number(double(volume), 'f', 0));
+}
+
+bool CVolumeDlg::OnInitDialog()
+{
+    CDialogVN::OnInitDialog();
+    auto* slider = control<QSlider>(IDC_SLIDER);
+    const float volume = globals().options.sound_volume;
+    slider->setValue(int(volume));
+    control<QLabel>(IDC_LABEL)->setText(volume_text(volume));
+    connect(slider, &QSlider::valueChanged, this, &CVolumeDlg::volume_moved);
+    connect(slider, &QSlider::sliderReleased, this, &CVolumeDlg::volume_released);
+    return true;
+}
+
+void CVolumeDlg::volume_moved(int position)
+{
+    _program_options& options = globals().options;
+    options.sound_volume = float(position);
+    set_sound_volume(options.sound_volume);
+    control<QLabel>(IDC_LABEL)->setText(volume_text(options.sound_volume));
+    // A step by keyboard or page click ends at once: preview it too.
+    if (!control<QSlider>(IDC_SLIDER)->isSliderDown())
+        volume_released();
+}
+
+void CVolumeDlg::volume_released()
+{
+    const _program_options& options = globals().options;
+    if (options.sound_volume > 0.0f)
+        play_sound(sound_options_from(options), u"done.ogg");
+}

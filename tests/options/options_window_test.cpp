@@ -1,0 +1,422 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "fake_opener.h"
+#include "gui_test_support.h"
+#include "local_http_server.h"
+#include "quenderlock/help_pages.h"
+#include "quenderlock/main_window.h"
+#include "quenderlock/options_window_dlg.h"
+#include "quenderlock/update_check.h"
+#include "quenderlock/volume_dlg.h"
+#include "varn32/ini.h"
+#include "varn32ctrl/command.h"
+#include "varn32ctrl/static_context_sensitive_vn.h"
+#include "varn32ctrl/version_info_dlg_vn.h"
+
+namespace {
+
+using W = COptionsWindowDlg;
+
+// The build's program folder, where the test programs live beside the help pages.
+QString bin_dir()
+{
+    const QString given = qEnvironmentVariable("QL_BIN_DIR");
+    return given.isEmpty() ? QCoreApplication::applicationDirPath() : given;
+}
+
+void click_link(QWidget* window, int id)
+{
+    auto* link = find_control<CStaticContextSensitiveVN>(window, id);
+    ASSERT_NE(link, nullptr) << id;
+    QTest::mouseClick(link, Qt::LeftButton);
+}
+
+// The Options window shown without a modal loop, over a fresh global state whose settings file
+// lives in the test's folder.
+class OptionsWindow : public ::testing::Test {
+protected:
+    program_state state;
+    globals_singleton& g = state.g();
+    message_box_log boxes;
+    int on_top_applied = 0;
+    int quits = 0;
+    std::unique_ptr<W> window;
+
+    void SetUp() override
+    {
+        QDir().mkpath(state.folder() + QStringLiteral("/Quenderlock"));
+        g.paths.settings_file = to_u16(state.folder() + QStringLiteral("/Quenderlock/Quenderlock.ini"));
+        g.paths.help_file = to_u16(bin_dir() + QStringLiteral("/help/index.html"));
+        g.paths.program_file = u"/bin/true";
+        g.options.is_admin = true;
+    }
+    void TearDown() override
+    {
+        window.reset();
+    }
+
+    W& open()
+    {
+        window = std::make_unique<W>(options_window_host{[this] { ++on_top_applied; }, [this] { ++quits; }});
+        window->show();
+        return *window;
+    }
+    QCheckBox* box(int id) const { return window->control<QCheckBox>(id); }
+    // A click on the box's square, as a user makes it.
+    void click_box(int id) const { QTest::mouseClick(box(id), Qt::LeftButton, {}, QPoint(6, box(id)->height() / 2)); }
+    QString saved(const char16_t* key) const
+    {
+        std::u16string value;
+        get_ini(g.paths.settings_file, u"Quenderlock", key, value);
+        return to_qstring(value);
+    }
+};
+
+} // namespace
+
+TEST_F(OptionsWindow, EveryOptionBoxRoundTripsThroughTheSettingsFile)
+{
+    struct option_case {
+        int id;
+        const char16_t* key;
+        bool _program_options::*field;
+    };
+    const option_case cases[] = {
+        {W::IDC_OBFUSCATE, u"UniqueFileNames", &_program_options::obfuscate_names},
+        {W::IDC_ERASE, u"DeleteOriginal", &_program_options::erase_originals},
+        {W::IDC_OVERWRITE, u"OverwriteExisting", &_program_options::overwrite_existing},
+        {W::IDC_CLEAR_PASSWORD, u"ClearPassword", &_program_options::clear_password},
+        {W::IDC_MINIMIZE_ON_START, u"AutoMinimizeSystray", &_program_options::auto_minimize_systray},
+        {W::IDC_RESTORE_WHEN_DONE, u"AutoRestoreSystray", &_program_options::auto_restore_systray},
+        {W::IDC_SCOURMILL, u"UseScourmill", &_program_options::use_scourmill},
+        {W::IDC_ON_TOP, u"AlwaysOnTop", &_program_options::always_on_top},
+        {W::IDC_SOUNDS, u"EnableSounds", &_program_options::sounds_enabled},
+        {W::IDC_QUICK_RESTORE, u"EnableQuickRestore", &_program_options::quick_restore_enabled},
+    };
+    settings_file file(g.paths.settings_file);
+    _program_options scratch;
+    file.load(scratch);   // a settings file is written only once it was read
+    for (const option_case& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            open();
+            const bool before = g.options.*c.field;
+            EXPECT_EQ(box(c.id)->isChecked(), before) << c.id;
+            click_box(c.id);
+            EXPECT_EQ(g.options.*c.field, !before) << c.id;
+            EXPECT_EQ(box(c.id)->isChecked(), !before) << c.id;
+            ASSERT_TRUE(file.save(g.options));
+            EXPECT_EQ(saved(c.key), before ? QStringLiteral("0") : QStringLiteral("1")) << c.id;
+            _program_options reread;
+            file.load(reread);
+            EXPECT_EQ(reread.*c.field, !before) << c.id;
+            window.reset();
+        }
+    }
+    EXPECT_EQ(on_top_applied, 2);
+}
+
+TEST_F(OptionsWindow, BoxesThatShowOrEnableAnotherControl)
+{
+    g.options.sounds_enabled = true;
+    g.options.quick_restore_enabled = false;
+    open();
+    EXPECT_TRUE(window->control(W::IDC_SET_VOLUME)->isVisible());
+    EXPECT_FALSE(window->control(W::IDC_CONFIGURE)->isEnabled());
+    click_box(W::IDC_SOUNDS);
+    EXPECT_FALSE(window->control(W::IDC_SET_VOLUME)->isVisible());
+    click_box(W::IDC_QUICK_RESTORE);
+    EXPECT_TRUE(window->control(W::IDC_CONFIGURE)->isEnabled());
+    window.reset();
+
+    // Without audio the sounds box is off limits and its link hidden.
+    g.options.audio_disabled = true;
+    g.options.sounds_enabled = true;
+    open();
+    EXPECT_FALSE(box(W::IDC_SOUNDS)->isEnabled());
+    EXPECT_FALSE(window->control(W::IDC_SET_VOLUME)->isVisible());
+}
+
+TEST_F(OptionsWindow, SystemSwitchesShowTheRealStateAndSayWhy)
+{
+    open();
+    for (int id : {W::IDC_START_AT_LOGON, W::IDC_PAGEFILE, W::IDC_ASSOCIATION, W::IDC_SHELL_EXTENSION}) {
+        boxes.seen.clear();
+        EXPECT_TRUE(box(id)->isEnabled()) << id;
+        click_box(id);
+        EXPECT_FALSE(box(id)->isChecked()) << id;
+        EXPECT_FALSE(boxes.seen.empty()) << id;
+    }
+    EXPECT_FALSE(g.options.start_at_logon);
+    EXPECT_FALSE(g.options.pagefile_cleared);
+    // The extension needs the association, which it tries to make first.
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to set file association!")));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to execute!")));
+    EXPECT_FALSE(box(W::IDC_ASSOCIATION)->isChecked());
+}
+
+TEST_F(OptionsWindow, SystemSwitchesAreForAdministratorsOnly)
+{
+    g.options.is_admin = false;
+    open();
+    for (int id : {W::IDC_START_AT_LOGON, W::IDC_PAGEFILE, W::IDC_ASSOCIATION, W::IDC_SHELL_EXTENSION})
+        EXPECT_FALSE(box(id)->isEnabled()) << id;
+    EXPECT_TRUE(box(W::IDC_OBFUSCATE)->isEnabled());
+}
+
+TEST_F(OptionsWindow, SkinListSelectsTheSettingAndEndsWithClassic)
+{
+    for (const auto& [name, index] : {std::pair{u"freelancer", 0}, std::pair{u"Ocean", 1}}) {
+        auto skin = std::make_shared<_skin_file>();
+        skin->name = name;
+        skin->index = index;
+        g.skin_files.push_back(skin);
+    }
+    const std::pair<std::u16string, int> cases[] = {{u"OCEAN", 1}, {u"freelancer", 0}, {u"Classic", 2}, {u"gone", -1}};
+    for (const auto& [setting, selected] : cases) {
+        g.options.skin_name = setting;
+        open();
+        auto* list = window->control<QComboBox>(W::IDC_SKIN);
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->itemText(2), QStringLiteral("Classic"));
+        EXPECT_EQ(list->currentIndex(), selected);
+        window.reset();
+    }
+    // Choosing stores the name ("classic" for the last entry); the program starts anew.
+    open();
+    window->control<QComboBox>(W::IDC_SKIN)->setCurrentIndex(2);
+    EXPECT_EQ(g.options.skin_name, u"classic");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(g.restart_on_exit);
+    open();
+    window->control<QComboBox>(W::IDC_SKIN)->setCurrentIndex(1);
+    EXPECT_EQ(g.options.skin_name, u"Ocean");
+    EXPECT_EQ(quits, 2);
+}
+
+TEST_F(OptionsWindow, ClearNowWipesThePasswordAndHidesItself)
+{
+    open();
+    EXPECT_FALSE(window->control(W::IDC_CLEAR_NOW)->isVisible());
+    window.reset();
+    state.set_password(QStringLiteral("secret"));
+    open();
+    ASSERT_TRUE(window->control(W::IDC_CLEAR_NOW)->isVisible());
+    click_link(window.get(), W::IDC_CLEAR_NOW);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Cleared.")));
+    EXPECT_TRUE(state.password().isEmpty());
+    EXPECT_TRUE(wait_until([&] { return !window->control(W::IDC_CLEAR_NOW)->isVisible(); }, 5000));
+}
+
+TEST_F(OptionsWindow, VolumeLabel)
+{
+    EXPECT_EQ(CVolumeDlg::volume_text(0.0f), QStringLiteral("OFF"));
+    EXPECT_EQ(CVolumeDlg::volume_text(50.0f), QStringLiteral("50 %"));
+    EXPECT_EQ(CVolumeDlg::volume_text(37.9f), QStringLiteral("38 %"));
+
+    // The slider starts at the setting and stores every move as the volume.
+    g.options.sound_volume = 37.9f;
+    g.options.sounds_enabled = false;   // no preview sound in the test
+    CVolumeDlg volume;
+    volume.show();
+    auto* slider = volume.control<QSlider>(CVolumeDlg::IDC_SLIDER);
+    auto* label = volume.control<QLabel>(CVolumeDlg::IDC_LABEL);
+    EXPECT_EQ(slider->value(), 37);
+    EXPECT_EQ(label->text(), QStringLiteral("38 %"));
+    slider->setValue(0);
+    EXPECT_EQ(g.options.sound_volume, 0.0f);
+    EXPECT_EQ(label->text(), QStringLiteral("OFF"));
+    slider->setValue(50);
+    EXPECT_EQ(g.options.sound_volume, 50.0f);
+    EXPECT_EQ(label->text(), QStringLiteral("50 %"));
+}
+
+TEST_F(OptionsWindow, AboutNamesTheProgramAndTheSecureMemory)
+{
+    const QString text = W::about_text();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nSystem: SafeBuffers Type-")));
+    const QString kind = text.section(QStringLiteral("Type-"), -1);
+    EXPECT_TRUE(QStringList({"I/AWE", "II/VirtualLock", "III/Paged"}).contains(kind)) << kind.toStdString();
+
+    open();
+    QString title, version;
+    when_modal<CVersionInfoDlgVN>([&](CVersionInfoDlgVN* about) {
+        title = about->control<QLabel>(CVersionInfoDlgVN::IDC_NAME)->text();
+        version = about->control<QLabel>(CVersionInfoDlgVN::IDC_VERSION)->text();
+        keep_screenshot(*about, QStringLiteral("about_box"));
+        reject_dialog(about);
+    });
+    click_link(window.get(), W::IDC_ABOUT);
+    EXPECT_EQ(title, QStringLiteral("Quenderlock"));
+    EXPECT_EQ(version, QStringLiteral("Version 0.9 beta"));
+}
+
+TEST_F(OptionsWindow, UtilitiesExpandAndCollapse)
+{
+    auto skin = std::make_shared<_skin_file>();
+    skin->name = u"freelancer";
+    g.skin_files.push_back(skin);
+    g.options.skin_name = u"classic";
+    state.set_password(QStringLiteral("pw"));
+    open();
+    auto* expand = window->control<QPushButton>(W::IDC_EXPAND);
+    EXPECT_FALSE(window->IsExpanded());
+    EXPECT_EQ(expand->text(), QStringLiteral("Utilitie&s"));
+    EXPECT_FALSE(window->control(W::IDC_CREATE_SFX)->isEnabled());
+    const QSize collapsed = window->size();
+    keep_screenshot(*window, QStringLiteral("options_window_collapsed"));
+
+    QTest::mouseClick(expand, Qt::LeftButton);
+    EXPECT_TRUE(window->IsExpanded());
+    EXPECT_EQ(expand->text(), QStringLiteral("Hid&e"));
+    EXPECT_GT(window->height(), collapsed.height());
+    for (int id : {W::IDC_CREATE_SFX, W::IDC_ENCRYPT_ON_EXIT, W::IDC_BOOKMARKS})
+        EXPECT_TRUE(window->control(id)->isEnabled()) << id;
+    keep_screenshot(*window, QStringLiteral("options_window_expanded"));
+
+    QTest::mouseClick(expand, Qt::LeftButton);
+    EXPECT_EQ(window->size(), collapsed);
+}
+
+TEST_F(OptionsWindow, LinksCloseAndQuit)
+{
+    open();
+    click_link(window.get(), W::IDC_CLOSE);
+    EXPECT_FALSE(window->isVisible());
+
+    QWidget main;
+    g.main_window = &main;
+    main.show();
+    open();
+    click_link(window.get(), W::IDC_QUIT);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(wait_until([&] { return !main.isVisible(); }, 5000));
+}
+
+TEST_F(OptionsWindow, HelpLinkOpensTheHelpPagesInTheBrowser)
+{
+    ASSERT_TRUE(QFileInfo::exists(bin_dir() + QStringLiteral("/help/index.html")));
+    fake_opener opener;
+    open();
+    click_link(window.get(), W::IDC_HELP);
+    ASSERT_TRUE(wait_until([&] { return !opener.opened().isEmpty(); }, 10000));
+    EXPECT_EQ(opener.opened().value(0),
+              QUrl::fromLocalFile(QFileInfo(bin_dir() + QStringLiteral("/help/index.html")).absoluteFilePath()).toString());
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(OptionsWindow, CheckForUpdatesAsksTheServerOfTheSettings)
+{
+    local_http_server server;
+    server.route("/redist/q/quenderlock/checkforupdate.dat", {200, "Version 0.9 beta"});
+    g.paths.update_data = to_u16(bin_dir() + QStringLiteral("/program.dat"));
+    EXPECT_EQ(update_server(g.paths.settings_file), QStringLiteral("https://www.quenderlock.org"));
+    ASSERT_TRUE(set_ini(g.paths.settings_file, u"Quenderlock", u"UpdateServer", to_u16(server.base() + "/")));
+    EXPECT_EQ(update_server(g.paths.settings_file), server.base());
+    open();
+    click_link(window.get(), W::IDC_CHECK_UPDATES);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("No updates available.")));
+    EXPECT_EQ(server.requests, QList<QByteArray>{"/redist/q/quenderlock/checkforupdate.dat"});
+}
+
+// --- The main window's ways in ---------------------------------------------------------------
+
+class MainWindowOptions : public OptionsWindow {};
+
+TEST_F(MainWindowOptions, PlainRightClickOpensTheOptionsWindow)
+{
+    main_window main;
+    main.show();
+    QString title;
+    bool marked_open = false;
+    when_modal<W>([&](W* options) {
+        title = options->windowTitle();
+        marked_open = g.options_window_open && g.options_window == options;
+        reject_dialog(options);
+    });
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(60, 60), main.mapToGlobal(QPointF(60, 60)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&main, &right);
+    EXPECT_EQ(title, QStringLiteral("Quenderlock - Right-Click Window"));
+    EXPECT_TRUE(marked_open);
+    EXPECT_FALSE(g.options_window_open);
+}
+
+TEST_F(MainWindowOptions, F1OpensTheHelpAndMissingPagesAreNamed)
+{
+    fake_opener opener;
+    main_window main;
+    main.show();
+    send_command(&main, ID_HELP);
+    ASSERT_TRUE(wait_until([&] { return !opener.opened().isEmpty(); }, 10000));
+    EXPECT_TRUE(opener.opened().value(0).endsWith(QStringLiteral("/help/index.html")));
+    EXPECT_TRUE(boxes.seen.empty());
+
+    g.paths.help_file = to_u16(state.folder() + QStringLiteral("/nothing/index.html"));
+    send_command(&main, ID_HELP);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to open the help file:\n%1").arg(state.folder() + "/nothing/index.html")));
+    EXPECT_EQ(opener.opened().size(), 1);
+}
+
+TEST(HelpTopics, AddressesOfTheTopics)
+{
+    const std::u16string index = u"/opt/q/help/index.html";
+    EXPECT_EQ(help_topic_address(index, help_contents), QStringLiteral("/opt/q/help/index.html"));
+    EXPECT_EQ(help_topic_address(index, help_bookmarks), QStringLiteral("/opt/q/help/bookmarks.html#topic-1000"));
+    EXPECT_EQ(help_topic_address(index, help_encrypt_on_exit), QStringLiteral("/opt/q/help/encrypt_on_exit.html#topic-1001"));
+    EXPECT_TRUE(help_topic_address(index, 4242).isEmpty());
+    EXPECT_EQ(help_page_address(index, QStringLiteral("options.html#skin")), QStringLiteral("/opt/q/help/options.html#skin"));
+}
+
+TEST(HelpTopics, EveryTopicAndLinkOfThePagesExists)
+{
+    const QDir help(bin_dir() + QStringLiteral("/help"));
+    const std::u16string index = to_u16(help.filePath(QStringLiteral("index.html")));
+    QStringList targets;
+    for (int topic : {help_contents, help_bookmarks, help_encrypt_on_exit})
+        targets << help_topic_address(index, topic);
+    // Every link between the pages, anchors included.
+    const QRegularExpression href(QStringLiteral("href=\"([^\"#]+)(#[^\"]*)?\""));
+    for (const QString& page : help.entryList({QStringLiteral("*.html")})) {
+        QFile file(help.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const auto& m : href.globalMatch(QString::fromUtf8(file.readAll())))
+            targets << help.filePath(m.captured(1)) + m.captured(2);
+    }
+    ASSERT_GT(targets.size(), 20);
+    for (const QString& target : targets) {
+        const QString path = target.section(QLatin1Char('#'), 0, 0);
+        const QString anchor = target.section(QLatin1Char('#'), 1);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << target.toStdString();
+        if (!anchor.isEmpty()) {
+            EXPECT_TRUE(file.readAll().contains(("id=\"" + anchor + "\"").toUtf8())) << target.toStdString();
+        }
+    }
+}
+
+TEST(HelpTopics, InstalledPagesAreFoundInTheDataFolder)
+{
+    QTemporaryDir tree;
+    QDir().mkpath(tree.filePath(QStringLiteral("bin")));
+    const QString program = tree.filePath(QStringLiteral("bin/quenderlock"));
+    program_paths paths;
+    ASSERT_EQ(build_program_paths(to_u16(program), paths), paths_result::ok);
+    EXPECT_EQ(to_qstring(paths.help_file), tree.filePath(QStringLiteral("bin/help/index.html")));
+
+    // Installed: nothing beside the program, the pages in ../share/quenderlock.
+    for (const char* file : {"share/quenderlock/help/index.html", "share/quenderlock/program.dat"}) {
+        QDir().mkpath(QFileInfo(tree.filePath(QString::fromLatin1(file))).path());
+        QFile(tree.filePath(QString::fromLatin1(file))).open(QIODevice::WriteOnly);
+    }
+    ASSERT_EQ(build_program_paths(to_u16(program), paths), paths_result::ok);
+    EXPECT_EQ(QFileInfo(to_qstring(paths.help_file)).canonicalFilePath(),
+              QFileInfo(tree.filePath(QStringLiteral("share/quenderlock/help/index.html"))).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(to_qstring(paths.update_data)).canonicalFilePath(),
+              QFileInfo(tree.filePath(QStringLiteral("share/quenderlock/program.dat"))).canonicalFilePath());
+}
