@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "quenderlock/batch_log.h"
+#include "quenderlock/held_drops.h"
 #include "quenderlock/job_event_bridge.h"
 #include "quenderlock/private_messages.h"
 #include "quenderlock/window_timers.h"
@@ -42,6 +43,8 @@ public:
     QString status_text() const;
     varn32::animator& animation() { return animator_; }
     const window_timers& timers() const { return timers_; }
+    // Drops and hand-overs waiting for the Select Password dialog to close.
+    const held_drops& waiting_drops() const { return held_; }
     job_event_bridge& event_bridge() { return bridge_; }
 
     // The program is ending (a signal, or the loop ended while a job works): the job is stopped
@@ -86,6 +89,7 @@ private:
     window_timers timers_;
     varn32::animator animator_;
     instance_server* instance_server_ = nullptr;
+    held_drops held_;
     // What the worker told about the file in work, read while it waited.
     bool has_current_item_ = false;
     std::u16string current_item_size_text_;
