@@ -415,6 +415,9 @@ void main_window::end_of_job()
     has_current_item_ = false;
     current_item_size_text_.clear();
     animator_.stop_anim(true);
+    // Its commands mean nothing once the job has ended.
+    if (working_menu_)
+        working_menu_->close();
     // A window out of sight asks about the log once it is back (the tray's blinking and its
     // automatic restore join here with the tray).
     if (in_tray())
@@ -589,6 +592,7 @@ void main_window::show_working_menu(const QPoint& global_pos)
     menu->insertAction(first, title);
     menu->setDefaultAction(title);
     menu->insertSeparator(first);
+    working_menu_ = menu.get();
     track_popup_menu(menu.get(), global_pos, this);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -45,6 +47,7 @@ public:
     const window_timers& timers() const { return timers_; }
     // Drops and hand-overs waiting for the Select Password dialog to close.
     const held_drops& waiting_drops() const { return held_; }
+    QMenu* open_working_menu() const { return working_menu_; }
     job_event_bridge& event_bridge() { return bridge_; }
 
     // The program is ending (a signal, or the loop ended while a job works): the job is stopped
@@ -90,6 +93,8 @@ private:
     varn32::animator animator_;
     instance_server* instance_server_ = nullptr;
     held_drops held_;
+    // The working menu while it is open: it closes when the job ends.
+    QPointer<QMenu> working_menu_;
     // What the worker told about the file in work, read while it waited.
     bool has_current_item_ = false;
     std::u16string current_item_size_text_;
