@@ -1,27 +1,41 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking Quenderlock needs.
+# Installs the Debian packages Quenderlock needs. Usage: scripts/setup.sh [--programs]
+#   --programs  only what building and running the two programs needs (scripts/run.sh)
+#   (default)   everything: the programs, the tests, the benchmarks and the Windows SFX stub
+#               (scripts/test.sh)
 # Idempotent: packages already present are skipped, and apt is not touched when nothing is missing.
 set -euo pipefail
 
-packages=(
+# Building and running the desktop program and quenderlock-cli.
+program_packages=(
   # toolchain
-  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # references used only by tests and benchmarks
-  libcrypto++-dev libbotan-2-dev age
+  cmake ninja-build g++ pkg-config
   # qrypt2's authenticated encryption (libcrypto), a product dependency
   libssl-dev
   # utility library
   libblkid-dev
   # desktop program
   qt6-base-dev qt6-base-dev-tools libtinyxml-dev libvorbis-dev libsdl2-dev libx11-dev
-  xvfb xauth
-  # the fonts the main window names (Arial's metrics), and driving and photographing it in tests
-  fonts-liberation2 xdotool imagemagick
+  # the fonts the main window names (Arial's metrics)
+  fonts-liberation2
+)
+
+# Only for tests, benchmarks and the Windows self-extracting stub.
+test_packages=(
+  # fuzzing and the sanitizers' runtime
+  clang libclang-rt-14-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # references used only by tests and benchmarks
+  libcrypto++-dev libbotan-2-dev age
+  # driving and photographing the desktop program on an X server of its own
+  xvfb xauth xdotool imagemagick
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
 )
+
+packages=("${program_packages[@]}")
+[[ "${1:-}" == "--programs" ]] || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
