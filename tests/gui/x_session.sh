@@ -11,8 +11,10 @@ started=()
 cleanup() {
   local pid
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # A program ends by writing its settings into the sandbox: wait for it before removing that.
+  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$sandbox"
+  rm -rf "$sandbox" || true
 }
 trap cleanup EXIT
 mkdir -p "$sandbox/home" "$sandbox/config" "$sandbox/runtime" "$sandbox/data"
@@ -21,7 +23,11 @@ export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_RUNTIME_DIR=$sandb
 export QT_QPA_PLATFORM=xcb
 unset SESSION_MANAGER
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  tail -n 5 "$sandbox"/*.log >&2 2>/dev/null || true
+  exit 1
+}
 
 # Waits (up to $2 seconds) until the command $1 succeeds.
 wait_for() {
