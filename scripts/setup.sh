@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking Quenderlock needs.
+# Installs the Debian packages Quenderlock needs. Usage: scripts/setup.sh [--programs]
+#   --programs  only what building and running the two programs needs (scripts/run.sh)
+#   (default)   everything: the programs, the tests, the benchmarks and the Windows SFX stub
+#               (scripts/test.sh)
 # Idempotent: packages already present are skipped, and apt is not touched when nothing is missing.
 set -euo pipefail
 
-packages=(
+# Building and running the desktop program and quenderlock-cli.
+program_packages=(
   # toolchain
-  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # references used only by tests and benchmarks
-  libcrypto++-dev libbotan-2-dev age
+  cmake ninja-build g++ pkg-config
   # qrypt2's authenticated encryption (libcrypto), a product dependency
   libssl-dev
   # utility library
@@ -18,18 +18,34 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libtinyxml-dev libvorbis-dev libsdl2-dev libx11-dev
   # the quick-restore hotkey's key grab
   libxcb1-dev
+  # the fonts the main window and the shipped skins name
+  fonts-liberation2 fonts-dejavu-core
+  # file association and start at logon: the desktop's own tools
+  xdg-utils desktop-file-utils shared-mime-info
+)
+
+# Only for tests, benchmarks and the Windows self-extracting stub.
+test_packages=(
+  # fuzzing and the sanitizers' runtime
+  clang libclang-rt-14-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # references used only by tests and benchmarks
+  libcrypto++-dev libbotan-2-dev age
+  # driving and photographing the desktop program on an X server of its own
+  xvfb xauth xdotool imagemagick
   # tray tests: trayer hosts the tray icon, xmessage (x11-utils) holds the focus
   trayer x11-utils
-  xvfb xauth
-  # the fonts the main window names (Arial's metrics), and driving and photographing it in tests
-  fonts-liberation2 xdotool imagemagick
   # the end of the session under test: a logind mock (python3-dbusmock) on a private D-Bus bus
   python3-dbusmock dbus-daemon dbus-bin
+  # file association tests: xdg-mime's file-type query on a generic desktop
+  libfile-mimeinfo-perl
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
-  # file association and autostart tests: the desktop's own tools under a private XDG tree
-  xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl
 )
+
+packages=("${program_packages[@]}")
+[[ "${1:-}" == "--programs" ]] || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -25,7 +25,8 @@ elif [[ "${1:-}" == "--tsan" ]]; then
   label="TSan: "
 else
   build=$root/build
-  "$root/scripts/build.sh" "$build"
+  # The same build folder as scripts/run.sh, with everything that command leaves out.
+  "$root/scripts/build.sh" "$build" -DQL_BUILD_TESTS=ON -DQL_BUILD_BENCH=ON -DQL_BUILD_SFX=ON
   label=""
 fi
 

@@ -185,6 +185,7 @@ bool main_window::event(QEvent* e)
     case WM_APP_JOB_DONE_VISIBLE:
         bring_to_foreground();
         ask_about_log();
+        held_.release(this);
         return true;
     case WM_APP_QUICK_RESTORE:
         on_quick_restore_message(*this);
@@ -304,6 +305,11 @@ void main_window::dropEvent(QDropEvent* e)
 void main_window::on_drop(drop_files_event& drop)
 {
     globals_singleton& g = globals();
+    // The open dialog's items stay as they are: the new ones follow as the next job.
+    if (g.password_dialog_open) {
+        held_.hold(drop, this);
+        return;
+    }
     bring_to_foreground();
     if (g.job.working()) {
         msgbox(this, load_string(IDS_BUSY_WORKING), QString(), mb::ok | mb::icon_warning);
@@ -319,6 +325,11 @@ void main_window::on_drop(drop_files_event& drop)
 void main_window::on_open_arguments()
 {
     globals_singleton& g = globals();
+    if (g.password_dialog_open) {
+        drop_files_event arguments(build_drop_block(g.command_line_items));
+        held_.hold(arguments, this);
+        return;
+    }
     if (g.job.working()) {
         msgbox(this, load_string(IDS_BUSY_WORKING), QString(), mb::ok | mb::icon_warning);
         return;
@@ -366,6 +377,7 @@ void main_window::start_job()
 
     if (result != CDialogVN::IDOK) {
         g.dropped_items.clear();
+        held_.release(this);
         return;
     }
     has_current_item_ = false;
@@ -375,6 +387,7 @@ void main_window::start_job()
                mb::ok | mb::icon_error);
         g.dropped_items.clear();
         g.job_file_list.clear();
+        held_.release(this);
         return;
     }
     animator_.animate(animation_interval_ms, varn32::animator::without_end);
@@ -420,6 +433,9 @@ void main_window::end_of_job()
     has_current_item_ = false;
     current_item_size_text_.clear();
     animator_.stop_anim(true);
+    // Its commands mean nothing once the job has ended.
+    if (working_menu_)
+        working_menu_->close();
     // A window in the tray blinks there and asks about the log once it is back.
     if (!tray_.job_ended())
         QCoreApplication::postEvent(this, new private_message_event(WM_APP_JOB_DONE_VISIBLE));
@@ -430,6 +446,9 @@ void main_window::end_of_job()
     g.job_file_list.clear();
     g.dropped_items.clear();
     play_end_of_job_sound(sound_options_from(g.options), had_errors);
+    // Held drops follow once the log question is answered, or at once when none is asked now.
+    if (g.log_question_pending)
+        held_.release(this);
 }
 
 void main_window::end_job_for_exit()
@@ -586,6 +605,7 @@ void main_window::show_working_menu(const QPoint& global_pos)
     menu->insertAction(first, title);
     menu->setDefaultAction(title);
     menu->insertSeparator(first);
+    working_menu_ = menu.get();
     track_popup_menu(menu.get(), global_pos, this);
 }
 

@@ -11,6 +11,7 @@
 #include "quenderlock/command_line.h"
 #include "quenderlock/globals_singleton.h"
 #include "quenderlock/instance_channel.h"
+#include "quenderlock/instance_claim.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/private_messages.h"
 #include "quenderlock/quick_restore.h"
@@ -90,7 +91,8 @@ int run_quenderlock(int argc, char** argv)
     g.command_line_items = arguments.items;
     g.start_minimized = arguments.start_minimized;
 
-    if (!setup_new_instance(instance_name, &g.instance_handle, 0, 0)) {
+    const instance_claim claim = claim_program_instance(&g.instance_handle);
+    if (claim == instance_claim::other_running) {
         hand_over(g);
         return 0;
     }
@@ -103,7 +105,8 @@ int run_quenderlock(int argc, char** argv)
 
     // No skin is applied (the skin library joins here): the classic window is used.
     main_window window;
-    window.start_instance_server();
+    if (claim == instance_claim::first)
+        window.start_instance_server();
 
     install_quick_restore_hook(&window);
 

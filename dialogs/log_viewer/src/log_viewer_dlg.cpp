@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
+#include "log_columns.h"
 #include "quenderlock/batch_options_dlg.h"
 #include "varn32/values.h"
 #include "varn32ctrl/list_ctrl_vn.h"
@@ -28,6 +29,7 @@ constexpr int IDS_VIEW_LOG_NOW = 1001;
 constexpr int IDR_PROGRAM_ICON = 128;
 constexpr int status_column = 2;
 constexpr int status_min_width = 80;
+constexpr int path_min_width = 120;
 
 // A row that reads its texts and icon from its log entry whenever the list draws it, so the
 // path toggle only needs a repaint.
@@ -130,6 +132,9 @@ bool CLogViewerDlg::OnInitDialog()
     fill_rows();
     fill_summary();
     rows->AutoSizeColumn(status_column, status_min_width);
+    // Long paths keep their file name in view; the path columns share the list's width.
+    rows->setTextElideMode(Qt::ElideMiddle);
+    new log_columns(rows, status_column, status_min_width, path_min_width);
 
     add_bitmap_to_imagelist(sort_arrows_, IDB_SORT_ASCENDING, arrow_mask);
     add_bitmap_to_imagelist(sort_arrows_, IDB_SORT_DESCENDING, arrow_mask);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
 
 #include "quenderlock/batch_log.h"
+#include "quenderlock/held_drops.h"
 #include "quenderlock/job_event_bridge.h"
 #include "quenderlock/main_window_tray.h"
 #include "quenderlock/private_messages.h"
@@ -46,6 +49,9 @@ public:
     QString status_text() const;
     varn32::animator& animation() { return animator_; }
     const window_timers& timers() const { return timers_; }
+    // Drops and hand-overs waiting for the Select Password dialog to close.
+    const held_drops& waiting_drops() const { return held_; }
+    QMenu* open_working_menu() const { return working_menu_; }
     job_event_bridge& event_bridge() { return bridge_; }
 
     // The program is ending (a signal, or the loop ended while a job works): the job is stopped
@@ -91,6 +97,9 @@ private:
     varn32::animator animator_;
     main_window_tray tray_{*this};
     instance_server* instance_server_ = nullptr;
+    held_drops held_;
+    // The working menu while it is open: it closes when the job ends.
+    QPointer<QMenu> working_menu_;
     // What the worker told about the file in work, read while it waited.
     bool has_current_item_ = false;
     std::u16string current_item_size_text_;
