@@ -1,7 +1,40 @@
 #include "quenderlock/program_paths.h"
 
 #include "quenderlock/data_paths.h"
+#include "varn32/files.h"
 #include "varn32/paths.h"
+#include "varn32/strings.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The shipped skins: beside the program in the build tree, in the data folder once installed.
+std::u16string shipped_skins_folder(const std::u16string& program_folder)
+{
+    const std::u16string beside = program_folder + u"skins/";
+    const std::u16string installed = program_folder + u"../share/quenderlock/skins/";
+    if (!file_or_dir_exists(beside) && file_or_dir_exists(installed))
+        return installed;
+    return beside;
+}
+
+// $XDG_DATA_HOME (else ~/.local/share) + "/quenderlock/skins/"; "" without a home folder.
+std::u16string user_skins_folder()
+{
+    std::u16string base;
+    if (const char* data_home = std::getenv("XDG_DATA_HOME"); data_home && data_home[0] == '/') {
+        base = mbstr_to_wstr2(data_home);
+    } else if (get_home_folder(base)) {
+        base += u"/.local/share";
+    } else {
+        return std::u16string();
+    }
+    ensure_backslash(base);
+    return base + u"quenderlock/skins/";
+}
+
+} // namespace
 
 paths_result build_program_paths(const std::u16string& program_file, program_paths& paths)
 {
@@ -13,7 +46,8 @@ paths_result build_program_paths(const std::u16string& program_file, program_pat
     paths.update_data = folder + u"program.dat";
     paths.help_file = folder + u"help/index.html";
     paths.sfx_stub = folder + u"win32.sfx";
-    paths.skins_folder = folder + u"skins/";
+    paths.skins_folder = shipped_skins_folder(folder);
+    paths.user_skins_folder = user_skins_folder();
     paths.sounds_folder = folder + u"ogg/";
     paths.keyboard_hook_library = folder + u"libvarn32kbhook.so";
     paths.shell_extension = folder + u"libshquenderlock.so";
