@@ -19,6 +19,8 @@ packages=(
   xvfb xauth
   # the fonts the main window names (Arial's metrics), and driving and photographing it in tests
   fonts-liberation2 xdotool imagemagick
+  # the shipped skins name DejaVu Sans; the skin tests read window shapes back (SHAPE extension)
+  fonts-dejavu-core libxext-dev
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
 )

@@ -71,11 +71,12 @@ void skin::build(const std::u16string& base_folder, const std::u16string& relati
     skin_folder_ = base_folder;
     ensure_backslash(skin_folder_);
     skin_file_ = skin_folder_ + relative_path;
-    if (!file_or_dir_exists(skin_file_) || is_directory(skin_file_))
-        throw message("Unable to open skin file %1", skin_file_);
-
+    // Whatever fails, the skin built before is gone: the object never pairs the new skin file
+    // with the old bitmap.
     cleanup();
     loaded_ = false;
+    if (!file_or_dir_exists(skin_file_) || is_directory(skin_file_))
+        throw message("Unable to open skin file %1", skin_file_);
     try {
         read_skin_file();
     } catch (...) {
@@ -102,7 +103,7 @@ void skin::read_skin_file()
 
     // The bitmap: its size is checked before a pixel is decoded.
     QImageReader reader(qs(bitmap_file_));
-    if (bitmap_path_.empty() || is_directory(bitmap_file_) || !reader.canRead())
+    if (bitmap_path_.empty() || is_directory(bitmap_file_))
         throw message("Unable to load skin bitmap file %1", bitmap_file_);
     const QSize size = reader.size();
     if (size.width() > max_bitmap_edge || size.height() > max_bitmap_edge)
