@@ -130,10 +130,12 @@ TEST(SkinStartup, ABrokenSkinGivesItsMessageAndTheClassicWindow)
         ASSERT_EQ(boxes.seen.size(), 1u) << c.name;
         const QString text = boxes.seen[0].text;
         EXPECT_TRUE(text.startsWith(c.message)) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Skin file: ") + state.folders.shipped() + name + QLatin1Char('/') + name +
-                                  QStringLiteral(".ini")))
+        // The skin file is named, in the message itself or after it.
+        EXPECT_TRUE(text.contains(state.folders.shipped() + name + QLatin1Char('/') + name + QStringLiteral(".ini")))
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("The classic window is shown instead."))) << text.toStdString();
+        if (name == QLatin1String("bad"))
+            EXPECT_TRUE(text.contains(QStringLiteral("\nKey: about_rgb\n"))) << text.toStdString();
     }
 }
 

@@ -27,11 +27,12 @@ std::u16string base_folder_of(const program_paths& paths, const std::u16string& 
 // A skin that cannot be used: the message, which skin it was, and what happens instead.
 void report(QWidget* owner, const std::u16string& message, const std::u16string& skin_file, const std::u16string& key)
 {
-    QString text = to_qstring(message);
-    text += QStringLiteral("\n\nSkin file: %1").arg(to_qstring(skin_file));
+    QString text = to_qstring(message) + QStringLiteral("\n\n");
+    if (!text.contains(to_qstring(skin_file)))
+        text += QStringLiteral("Skin file: %1\n").arg(to_qstring(skin_file));
     if (!key.empty())
-        text += QStringLiteral("\nKey: %1").arg(to_qstring(key));
-    text += QStringLiteral("\nThe classic window is shown instead.");
+        text += QStringLiteral("Key: %1\n").arg(to_qstring(key));
+    text += QStringLiteral("The classic window is shown instead.");
     msgbox(owner, text, QString(), mb::ok | mb::icon_warning);
 }
 
