@@ -134,8 +134,9 @@ TEST(SkinStartup, ABrokenSkinGivesItsMessageAndTheClassicWindow)
         EXPECT_TRUE(text.contains(state.folders.shipped() + name + QLatin1Char('/') + name + QStringLiteral(".ini")))
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("The classic window is shown instead."))) << text.toStdString();
-        if (name == QLatin1String("bad"))
+        if (name == QLatin1String("bad")) {
             EXPECT_TRUE(text.contains(QStringLiteral("\nKey: about_rgb\n"))) << text.toStdString();
+        }
     }
 }
 
