@@ -157,6 +157,10 @@ TEST_P(ShippedSkinOnX, TakesTheBitmapsSizeAndShapeAndPaintsEachItemInItsBox)
     EXPECT_EQ(console.pixelColor(current.left() + current.width() / 2 - 3, current.top() + 1),
               skin_colour(attribute(g, u"progress_curr_complete_rgb").colour));
     EXPECT_EQ(console.pixelColor(title.topLeft()), QColor(0, 0, 0));
+    current_skin_console()->type_line(QStringLiteral("set title_rect"));
+    current_skin_console()->type_line(QStringLiteral("list"));
+    if (const QString folder = qEnvironmentVariable("QL_SCREENSHOT_DIR"); !folder.isEmpty())
+        current_skin_console()->grab().save(QDir(folder).filePath(QStringLiteral("skin-console-window-%1.png").arg(name)));
     current_skin_console()->type_line(QStringLiteral("quit"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
