@@ -130,6 +130,13 @@ QImage skin::convert_to_24bit_pixels()
     const int height = bitmap_.height();
     if (width <= 0 || height <= 0)
         throw std::u16string(u"Unable to convert skin bitmap to 24bit");
+    if (width < min_bitmap_edge || height < min_bitmap_edge)
+        throw QStringLiteral("The skin bitmap %1 is too small: %2 x %3 pixels, at least %4 x %4")
+            .arg(qs(bitmap_file_))
+            .arg(width)
+            .arg(height)
+            .arg(min_bitmap_edge)
+            .toStdU16String();
     QImage pixels = bitmap_.copy(0, 0, width, height).convertToFormat(QImage::Format_RGB888);
     if (pixels.isNull())
         throw std::u16string(u"Memory allocation error while loading skin bitmap");

@@ -97,6 +97,9 @@ TEST(SkinLibrary, BrokenSkinsThrowTheirMessagesAndLeaveNothingBuilt)
     folders.write(QStringLiteral("missing_bitmap"), {{"bitmap_file", "gone.bmp"}}, QImage());
     folders.write(QStringLiteral("invisible"), {{"bitmap_file", "look.bmp"}, {"bitmap_transparent_rgb", "255,0,255"}},
                   all_holes);
+    QImage tiny(15, 40, QImage::Format_RGB32);   // 12 wide once cut to a multiple of 4
+    tiny.fill(QColor(10, 20, 30));
+    folders.write(QStringLiteral("tiny"), {{"bitmap_file", "look.bmp"}}, tiny);
     folders.write(QStringLiteral("not_a_bitmap"), {{"bitmap_file", "not_a_bitmap.ini"}}, QImage());
     // A bitmap header claiming 5000 x 5000 pixels: refused before anything is decoded.
     {
@@ -122,6 +125,7 @@ TEST(SkinLibrary, BrokenSkinsThrowTheirMessagesAndLeaveNothingBuilt)
         {"invisible", QStringLiteral("The skin bitmap %1invisible/look.bmp has no visible pixel: every pixel has the "
                                      "transparent colour")
                           .arg(base)},
+        {"tiny", QStringLiteral("The skin bitmap %1tiny/look.bmp is too small: 12 x 40 pixels, at least 16 x 16").arg(base)},
         {"huge", QStringLiteral("The skin bitmap %1huge/look.bmp is too large: 5000 x 5000 pixels, at most 4096 x 4096")
                      .arg(base)},
     };

@@ -18,6 +18,9 @@ namespace varn32skin {
 // Largest bitmap a skin may have, each way: a window larger than any screen is a broken skin,
 // and the limit keeps a forged bitmap header from asking for gigabytes.
 inline constexpr int max_bitmap_edge = 4096;
+// Smallest, each way (after the width is cut to a multiple of 4): a smaller window could hardly
+// be seen, let alone dragged or dropped on.
+inline constexpr int min_bitmap_edge = 16;
 
 // A window's bitmap look and shape. A skin is a settings file whose section "skin" names a
 // bitmap ("bitmap_file", relative to the settings file) and a transparent colour
