@@ -8,6 +8,7 @@
 
 #include "gui_test_support.h"
 #include "quenderlock/main_window.h"
+#include "quenderlock/program_paths.h"
 #include "quenderlock/skin_selection.h"
 #include "quenderlock/skinned_painting.h"
 #include "skin_fixture.h"
@@ -177,4 +178,29 @@ TEST(SkinStartup, TheUsersOwnSkinsComeFirstAndSkinsSwitchWhileRunning)
     EXPECT_FALSE(switch_skin(&window, u"nowhere"));
     EXPECT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(g.options.skin_name, u"classic");
+}
+
+TEST(SkinStartup, SkinsAreFoundBesideTheProgramOnceInstalledAndInTheUsersDataFolder)
+{
+    QTemporaryDir root;
+    const QString prefix = root.path();
+    QDir().mkpath(prefix + QStringLiteral("/bin"));
+    QDir().mkpath(prefix + QStringLiteral("/share/quenderlock/skins"));
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (prefix + QStringLiteral("/data")).toUtf8());
+
+    program_paths paths;
+    ASSERT_EQ(build_program_paths(to_u16(prefix + QStringLiteral("/bin/quenderlock")), paths), paths_result::ok);
+    EXPECT_EQ(to_qstring(paths.skins_folder), prefix + QStringLiteral("/bin/../share/quenderlock/skins/"));
+    EXPECT_EQ(to_qstring(paths.user_skins_folder), prefix + QStringLiteral("/data/quenderlock/skins/"));
+
+    // Skins beside the program (the build tree) come first.
+    QDir().mkpath(prefix + QStringLiteral("/bin/skins"));
+    ASSERT_EQ(build_program_paths(to_u16(prefix + QStringLiteral("/bin/quenderlock")), paths), paths_result::ok);
+    EXPECT_EQ(to_qstring(paths.skins_folder), prefix + QStringLiteral("/bin/skins/"));
+
+    if (saved.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", saved);
 }
