@@ -40,6 +40,8 @@ test_packages=(
   python3-dbusmock dbus-daemon dbus-bin
   # file association tests: xdg-mime's file-type query on a generic desktop
   libfile-mimeinfo-perl
+  # the skin tests read window shapes back (SHAPE extension)
+  libxext-dev
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
 )

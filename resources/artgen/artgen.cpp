@@ -1,6 +1,8 @@
 // Draws Quenderlock's pictures into PNG files, so the artwork is made from code in one style:
 //   artgen <output folder>
-// writes bitmaps/<id>.png and icons/128/<size>.png below the folder.
+// writes bitmaps/<id>.png and icons/128/<size>.png below the folder;
+//   artgen --skins <skins folder>
+// draws the shipped skins (skins.cpp).
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 
 #include "palette.h"
 #include "shapes.h"
+#include "skins.h"
 
 namespace {
 
@@ -230,6 +233,8 @@ int main(int argc, char** argv)
     // Drawing needs no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--skins")
+        return draw_skins(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc != 2) {
         std::fprintf(stderr, "usage: artgen <output folder>\n");
         return 2;

@@ -62,6 +62,7 @@ QString globals_singleton::initialise(std::vector<QString>& notices)
     create_directory(paths.settings_file);
 
     skin_files = scan_skin_files(paths.skins_folder);
+    append_skin_files(paths.user_skins_folder, skin_files);
 
     // The settings are not read yet, so this buffer has the default memory kind; jobs and
     // dialogs allocate theirs with the kind in force when they run.
@@ -131,5 +132,8 @@ QPixmap globals_singleton::menu_item_bitmap(int resource) const
 void globals_singleton::release_window_resources()
 {
     menu_item_bitmaps.clear();
+    // The skin's pixmap and the attributes' fonts belong to the window system too.
+    skin.remove(nullptr);
+    skin_attributes.clear();
     main_window.clear();
 }

@@ -1,8 +1,31 @@
 #include "quenderlock/program_paths.h"
 
 #include "quenderlock/data_paths.h"
+#include "varn32/files.h"
 #include "varn32/paths.h"
 #include "varn32/shipped_data.h"
+#include "varn32/strings.h"
+
+#include <cstdlib>
+
+namespace {
+
+// $XDG_DATA_HOME (else ~/.local/share) + "/quenderlock/skins/"; "" without a home folder.
+std::u16string user_skins_folder()
+{
+    std::u16string base;
+    if (const char* data_home = std::getenv("XDG_DATA_HOME"); data_home && data_home[0] == '/') {
+        base = mbstr_to_wstr2(data_home);
+    } else if (get_home_folder(base)) {
+        base += u"/.local/share";
+    } else {
+        return std::u16string();
+    }
+    ensure_backslash(base);
+    return base + u"quenderlock/skins/";
+}
+
+} // namespace
 
 paths_result build_program_paths(const std::u16string& program_file, program_paths& paths)
 {
@@ -16,6 +39,7 @@ paths_result build_program_paths(const std::u16string& program_file, program_pat
     paths.help_file = data + u"help/index.html";
     paths.sfx_stub = data + u"win32.sfx";
     paths.skins_folder = data + u"skins/";
+    paths.user_skins_folder = user_skins_folder();
     paths.sounds_folder = data + u"ogg/";
     paths.keyboard_hook_library = folder + u"libvarn32kbhook.so";
     paths.shell_extension = folder + u"libshquenderlock.so";

@@ -28,6 +28,8 @@
 #include "quenderlock/quick_restore.h"
 #include "quenderlock/select_password_dlg.h"
 #include "quenderlock/session_end.h"
+#include "quenderlock/skin_console.h"
+#include "quenderlock/skinned_painting.h"
 #include "quenderlock/sound.h"
 #include "varn32/drop_items.h"
 #include "varn32ctrl/command.h"
@@ -90,6 +92,8 @@ main_window::~main_window()
 
 QRect main_window::client_rect() const
 {
+    if (globals().skin_applied)
+        return rect();
     return rect().adjusted(frame_width, frame_width, -frame_width, -frame_width);
 }
 
@@ -218,6 +222,8 @@ bool main_window::on_command(int command)
         return true;
     case ID_SKIN_CONSOLE:
         // The skin debug console opens only while a skin is applied and no job works.
+        if (g.skin_applied && !g.job.working())
+            open_skin_console(this);
         return true;
     case ID_MINIMIZE_TO_TRAY:
         tray_.minimize_to_tray();
@@ -549,6 +555,10 @@ void main_window::resizeEvent(QResizeEvent* e)
 void main_window::paintEvent(QPaintEvent*)
 {
     const globals_singleton& g = globals();
+    if (g.skin_applied) {
+        paint_skinned_window();
+        return;
+    }
     // All painting goes to the back buffer first, then to the window in one piece.
     QPixmap back_buffer(client_size());
     {
@@ -566,6 +576,26 @@ void main_window::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paint_frame(painter);
     painter.drawPixmap(client_rect().topLeft(), back_buffer);
+}
+
+void main_window::paint_skinned_window()
+{
+    const globals_singleton& g = globals();
+    QPixmap back_buffer(g.skin.get_bmp_w(), g.skin.get_bmp_h());
+    {
+        QPainter painter(&back_buffer);
+        skinned_view view;
+        view.skin = &g.skin;
+        view.attributes = &g.skin_attributes;
+        view.display_state = g.display_state.load();
+        view.current_percent = g.current_percent;
+        view.overall_percent = g.overall_percent;
+        view.status_text = status_text();
+        view.event_file_name = g.event_file_name;
+        view.console_open = g.skin_console_open;
+        paint_skinned(painter, view);
+    }
+    QPainter(this).drawPixmap(0, 0, back_buffer);
 }
 
 void main_window::paint_frame(QPainter& painter) const

@@ -16,6 +16,7 @@
 #include "quenderlock/private_messages.h"
 #include "quenderlock/quick_restore.h"
 #include "quenderlock/quit_signals.h"
+#include "quenderlock/skin_selection.h"
 #include "quenderlock/sound.h"
 #include "quenderlock/system_switches.h"
 #include "varn32/drop_items.h"
@@ -103,8 +104,10 @@ int run_quenderlock(int argc, char** argv)
 
     g.options.audio_disabled = !start_audio(sound_options_from(g.options));
 
-    // No skin is applied (the skin library joins here): the classic window is used.
+    // A skin that cannot be used leaves the classic window, never an ended program.
+    load_selected_skin();
     main_window window;
+    apply_selected_skin(&window);
     if (claim == instance_claim::first)
         window.start_instance_server();
 

@@ -15,9 +15,11 @@
 #include "quenderlock/program_options.h"
 #include "quenderlock/program_paths.h"
 #include "quenderlock/settings_file.h"
+#include "quenderlock/skin_attributes.h"
 #include "quenderlock/skin_files.h"
 #include "varn32/string_list.h"
 #include "varn32/sysinfo.h"
+#include "varn32skin/skin.h"
 
 class QWidget;
 
@@ -66,6 +68,9 @@ public:
     std::uint32_t instance_handle = 0;
     varn32::sysinfo system_information;
     skin_file_list skin_files;
+    // The skin shown (built when one is selected) and its attributes.
+    varn32skin::skin skin;
+    skin_attribute_list skin_attributes;
     std::vector<std::shared_ptr<_menu_item_bitmap>> menu_item_bitmaps;
     Qt::CursorShape move_cursor = Qt::SizeAllCursor;
     bookmark_list bookmarks;

@@ -14,7 +14,8 @@ struct program_paths {
     std::u16string update_data;           // program folder + "program.dat" (or the data folder)
     std::u16string help_file;             // program folder + "help/index.html" (or the data folder)
     std::u16string sfx_stub;              // program folder + "win32.sfx"
-    std::u16string skins_folder;          // program folder + "skins/"
+    std::u16string skins_folder;          // program folder + "skins/" (installed: ../share/quenderlock/skins/)
+    std::u16string user_skins_folder;     // the user's own: $XDG_DATA_HOME/quenderlock/skins/
     std::u16string sounds_folder;         // program folder + "ogg/"
     std::u16string program_file;          // the running executable
     std::u16string keyboard_hook_library; // program folder + "libvarn32kbhook.so"

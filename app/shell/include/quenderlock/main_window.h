@@ -20,7 +20,8 @@ class instance_server;
 // The small drop window: files and folders dropped on it (or handed over by a second start)
 // become a job, the Select Password dialog asks for the password, and the batch job runs while
 // the window shows its progress. Without a skin it is the classic 130 x 130 window with a
-// sizing frame; it moves when dragged from any point.
+// sizing frame; with one it takes the skin bitmap's size and shape. It moves when dragged from
+// any point.
 class main_window : public QWidget {
     Q_OBJECT
 public:
@@ -91,6 +92,7 @@ private:
     void open_help();
     void install_accelerators();
     void paint_frame(QPainter& painter) const;
+    void paint_skinned_window();
 
     job_event_bridge bridge_;
     window_timers timers_;

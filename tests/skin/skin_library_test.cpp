@@ -1,0 +1,149 @@
+// The skin library: the bitmap's size and holes, the settings it reads, and its messages.
+#include <QPainter>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "skin_fixture.h"
+#include "varn32skin/skin.h"
+
+namespace {
+
+std::u16string build_error(varn32skin::skin& skin, const skin_folders& folders, const QString& name)
+{
+    try {
+        skin.build(to_u16(folders.shipped()), to_u16(name + QLatin1Char('/') + name + QStringLiteral(".ini")));
+    } catch (const std::u16string& message) {
+        return message;
+    }
+    return std::u16string();
+}
+
+} // namespace
+
+TEST(SkinLibrary, BuildsTheShapeWithoutTheTransparentPixelsAndCutsTheWidthToAMultipleOfFour)
+{
+    skin_folders folders;
+    QImage bitmap(130, 40, QImage::Format_RGB32);
+    bitmap.fill(QColor(10, 20, 30));
+    bitmap.setPixel(5, 5, qRgb(255, 0, 255));    // a hole
+    bitmap.setPixel(6, 5, qRgb(255, 0, 254));    // one unit off: stays
+    folders.write(QStringLiteral("s"), {{"bitmap_file", "look.bmp"}, {"bitmap_transparent_rgb", "255,0,255"},
+                                        {"file_version", "1.2"}},
+                  bitmap);
+    varn32skin::skin skin;
+    ASSERT_EQ(build_error(skin, folders, QStringLiteral("s")), u"");
+    EXPECT_TRUE(skin.is_loaded());
+    EXPECT_FALSE(skin.is_applied());
+    EXPECT_EQ(skin.get_bmp_w(), 128);
+    EXPECT_EQ(skin.get_bmp_h(), 40);
+    EXPECT_EQ(skin.get_file_version(), 0x0201);
+    EXPECT_FALSE(skin.region().contains(QPoint(5, 5)));
+    EXPECT_TRUE(skin.region().contains(QPoint(6, 5)));
+    EXPECT_TRUE(skin.region().contains(QPoint(127, 39)));
+    EXPECT_FALSE(skin.region().contains(QPoint(128, 0)));   // the cut columns are never shown
+    EXPECT_EQ(skin.region().boundingRect(), QRect(0, 0, 128, 40));
+
+    QWidget window;
+    skin.apply(&window);
+    EXPECT_TRUE(skin.is_applied());
+    EXPECT_EQ(window.size(), QSize(128, 40));
+    EXPECT_EQ(window.mask(), skin.region());
+    skin.remove(&window);
+    EXPECT_FALSE(skin.is_loaded());
+    EXPECT_FALSE(skin.is_applied());
+    EXPECT_TRUE(window.mask().isEmpty());
+}
+
+TEST(SkinLibrary, WithoutATransparentColourBlackPixelsBecomeHoles)
+{
+    skin_folders folders;
+    QImage bitmap = test_bitmap();
+    bitmap.setPixel(100, 50, qRgb(0, 0, 0));
+    folders.write(QStringLiteral("s"), {{"bitmap_file", "look.bmp"}}, bitmap);
+    varn32skin::skin skin;
+    ASSERT_EQ(build_error(skin, folders, QStringLiteral("s")), u"");
+    EXPECT_FALSE(skin.region().contains(QPoint(100, 50)));
+    EXPECT_TRUE(skin.region().contains(QPoint(5, 5)));   // magenta is not the colour now
+    EXPECT_EQ(skin.get_file_version(), 0);
+}
+
+TEST(SkinLibrary, RendersTheBitmapAndReadsAndWritesItsSection)
+{
+    skin_folders folders;
+    const QString ini = folders.write(QStringLiteral("s"), test_keys());
+    varn32skin::skin skin;
+    ASSERT_EQ(build_error(skin, folders, QStringLiteral("s")), u"");
+    QImage out(200, 100, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    skin.render(painter);
+    painter.end();
+    EXPECT_EQ(out.pixelColor(100, 50), QColor(128, 128, 128));
+
+    EXPECT_EQ(skin.get_attribute(u"title_rect"), u"30,4,190,24");
+    EXPECT_EQ(skin.get_attribute(u"no_such_key"), u"");
+    EXPECT_TRUE(skin.set_attribute(u"title", u"Hello"));
+    EXPECT_EQ(skin.get_attribute(u"title"), u"Hello");
+    EXPECT_TRUE(file_text(ini).contains(QStringLiteral("title=Hello")));
+}
+
+TEST(SkinLibrary, BrokenSkinsThrowTheirMessagesAndLeaveNothingBuilt)
+{
+    skin_folders folders;
+    const QString base = folders.shipped();
+    QImage all_holes(40, 40, QImage::Format_RGB32);
+    all_holes.fill(QColor(255, 0, 255));
+    folders.write(QStringLiteral("no_bitmap_key"), {{"title", "x"}});
+    folders.write(QStringLiteral("missing_bitmap"), {{"bitmap_file", "gone.bmp"}}, QImage());
+    folders.write(QStringLiteral("invisible"), {{"bitmap_file", "look.bmp"}, {"bitmap_transparent_rgb", "255,0,255"}},
+                  all_holes);
+    QImage tiny(15, 40, QImage::Format_RGB32);   // 12 wide once cut to a multiple of 4
+    tiny.fill(QColor(10, 20, 30));
+    folders.write(QStringLiteral("tiny"), {{"bitmap_file", "look.bmp"}}, tiny);
+    folders.write(QStringLiteral("not_a_bitmap"), {{"bitmap_file", "not_a_bitmap.ini"}}, QImage());
+    // A bitmap header claiming 5000 x 5000 pixels: refused before anything is decoded.
+    {
+        folders.write(QStringLiteral("huge"), {{"bitmap_file", "look.bmp"}}, QImage(8, 8, QImage::Format_RGB32));
+        QFile bmp(base + QStringLiteral("huge/look.bmp"));
+        ASSERT_TRUE(bmp.open(QIODevice::ReadWrite));
+        QByteArray bytes = bmp.readAll();
+        const qint32 edge = 5000;
+        memcpy(bytes.data() + 18, &edge, 4);
+        memcpy(bytes.data() + 22, &edge, 4);
+        bmp.seek(0);
+        bmp.write(bytes);
+    }
+
+    const struct {
+        const char* skin;
+        QString message;
+    } cases[] = {
+        {"absent", QStringLiteral("Unable to open skin file %1absent/absent.ini").arg(base)},
+        {"no_bitmap_key", QStringLiteral("Unable to load skin bitmap file ")},
+        {"missing_bitmap", QStringLiteral("Unable to load skin bitmap file %1missing_bitmap/gone.bmp").arg(base)},
+        {"not_a_bitmap", QStringLiteral("Unable to load skin bitmap file %1not_a_bitmap/not_a_bitmap.ini").arg(base)},
+        {"invisible", QStringLiteral("The skin bitmap %1invisible/look.bmp has no visible pixel: every pixel has the "
+                                     "transparent colour")
+                          .arg(base)},
+        {"tiny", QStringLiteral("The skin bitmap %1tiny/look.bmp is too small: 12 x 40 pixels, at least 16 x 16").arg(base)},
+        {"huge", QStringLiteral("The skin bitmap %1huge/look.bmp is too large: 5000 x 5000 pixels, at most 4096 x 4096")
+                     .arg(base)},
+    };
+    varn32skin::skin skin;
+    for (const auto& c : cases) {
+        // A good skin first: a failed build releases it.
+        folders.write(QStringLiteral("good"), test_keys());
+        ASSERT_EQ(build_error(skin, folders, QStringLiteral("good")), u"");
+        EXPECT_EQ(to_qstring(build_error(skin, folders, QString::fromLatin1(c.skin))), c.message) << c.skin;
+        EXPECT_FALSE(skin.is_loaded()) << c.skin;
+    }
+
+    varn32skin::skin unbuilt;
+    QWidget window;
+    try {
+        unbuilt.apply(&window);
+        ADD_FAILURE() << "apply before build must throw";
+    } catch (const std::u16string& message) {
+        EXPECT_EQ(message, u"call build() before calling apply()!");
+    }
+}
