@@ -21,6 +21,8 @@ packages=(
   fonts-liberation2 xdotool imagemagick
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
+  # file-manager extension tests: checking the action files it writes
+  desktop-file-utils
 )
 
 missing=()
