@@ -31,7 +31,9 @@ constexpr const char* password = "sesame \xc3\xa9t\xc3\xa9";
 
 fs::path bin_dir()
 {
-    return fs::path(qEnvironmentVariable("QL_BIN_DIR").toStdString());
+    // The widget tests' environment carries one variable only; the build names the folder too.
+    const QString dir = qEnvironmentVariable("QL_BIN_DIR", QStringLiteral(QL_BUILD_BIN_DIR));
+    return fs::path(dir.toStdString());
 }
 
 // A folder of encrypted files: "a b'c.drp" with a hint, "plain.drp" without, and the odd ones.

@@ -21,6 +21,7 @@
 #include "quenderlock/globals_singleton.h"
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/log_viewer_dlg.h"
+#include "quenderlock/options_menu.h"
 #include "quenderlock/password_buffer.h"
 #include "quenderlock/select_password_dlg.h"
 #include "quenderlock/sound.h"
@@ -463,8 +464,10 @@ void main_window::mousePressEvent(QMouseEvent* e)
             // The bookmark menu joins here with the bookmarks.
         } else if (e->modifiers() & Qt::ControlModifier) {
             open_log_viewer(CLogViewerDlg::mode_on_request);
+        } else {
+            // The Options window opens here once it exists; until then, its Create SFX command.
+            show_options_menu(this, e->globalPosition().toPoint());
         }
-        // Otherwise the Options window opens here once it exists.
         return;
     }
     if (e->button() != Qt::LeftButton)

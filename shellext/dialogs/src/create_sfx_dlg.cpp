@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "codec/sfx.h"
+#include "quenderlock/sfx_box_prompts.h"
 #include "varn32/paths.h"
 #include "varn32ctrl/list_ctrl_vn.h"
 #include "varn32qt/message_boxes.h"
@@ -21,44 +22,6 @@ public:
 
 private:
     QString text_;
-};
-
-// The questions and boxes of SFX creation, shown over the window by its own thread while the
-// worker waits for the answer.
-class window_prompts : public codec::sfx_prompts {
-public:
-    explicit window_prompts(QWidget* window) : window_(window) {}
-
-    bool ask_yes_no(const std::u16string& caption, const std::u16string& text) override
-    {
-        int answer = mb::id_no;
-        QMetaObject::invokeMethod(
-            window_,
-            [&] {
-                answer = msgbox(window_, QString::fromStdU16String(text), QString::fromStdU16String(caption),
-                                mb::yes_no | mb::icon_warning);
-            },
-            Qt::BlockingQueuedConnection);
-        return answer == mb::id_yes;
-    }
-
-    void show_message(box_kind kind, const std::u16string& caption, const std::u16string& text) override
-    {
-        last_box = QString::fromStdU16String(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        QMetaObject::invokeMethod(
-            window_,
-            [&] {
-                msgbox(window_, QString::fromStdU16String(text), QString::fromStdU16String(caption),
-                       mb::ok | (kind == box_error ? mb::icon_error : mb::icon_information));
-            },
-            Qt::BlockingQueuedConnection);
-    }
-
-    // The text of the last box, for the file's row when the failure left no message.
-    QString last_box;
-
-private:
-    QWidget* window_;
 };
 
 // The worker's side of a sent message: the window handles it before the worker goes on.
@@ -163,7 +126,7 @@ void CCreateSfxDlg::sfx_worker(selected_files files, std::u16string stub)
         QCoreApplication::postEvent(this, new worker_message(WM_APP_DONE, QString()));
         return;
     }
-    window_prompts prompts(this);
+    sfx_box_prompts prompts(this);
     for (const selected_file& file : files) {
         send(this, WM_APP_FILE, file.path);
         pass_pause_gate();
