@@ -163,7 +163,7 @@ TEST_F(ShellFiles, CreateSfxMakesProgramsAndStopsBetweenFiles)
 {
     const QString stub = QString::fromStdString((bin_dir() / "win32.sfx").string());
     {
-        const selected_files list = files({"a b'c.drp", "fake.drp", "gone.drp", "bad\xff name.drp"});
+        const selected_files list = files({"a b'c.drp", "fake.drp", "gone.drp", "bad\xff name.drp", "folder.drp"});
         std::vector<QString> boxes;
         varn32qt_testing::set_message_box_answerer([&](const varn32qt_testing::message_box_request& r) {
             boxes.push_back(r.text);
@@ -175,17 +175,19 @@ TEST_F(ShellFiles, CreateSfxMakesProgramsAndStopsBetweenFiles)
         QCoreApplication::processEvents();
         EXPECT_EQ(dialog.control<QPushButton>(1)->text(), "&Close");
         EXPECT_EQ(dialog.control<QLabel>(202)->text(), "2");   // a "drp" without its header is still wrapped
-        EXPECT_EQ(dialog.control<QLabel>(203)->text(), "2");
+        EXPECT_EQ(dialog.control<QLabel>(203)->text(), "3");
         EXPECT_EQ(dialog.control<QLabel>(1081)->text(), "An error occurred.");
         EXPECT_EQ(dialog.control<QLabel>(1083)->text(), "00:00:01");
         const auto status = column(dialog.list(), 1);
-        ASSERT_EQ(status.size(), 4u);
+        ASSERT_EQ(status.size(), 5u);
         EXPECT_EQ(status[0], "Ready.");
         EXPECT_EQ(status[1], "Ready.");
         // A file that cannot be opened gets its box, and the box's text in its row.
-        EXPECT_EQ(boxes, std::vector<QString>{"Unable to open " + list[2].path});
+        EXPECT_EQ(boxes, (std::vector<QString>{"Unable to open " + list[2].path, "Unable to open " + list[4].path}));
         EXPECT_EQ(status[2], "Unable to open " + list[2].path);
         EXPECT_EQ(status[3], unusable_name_text());
+        EXPECT_EQ(status[4], "Unable to open " + list[4].path);   // a folder is no encrypted file
+        EXPECT_FALSE(fs::exists(dir / "folder.exe"));
         EXPECT_TRUE(fs::exists(dir / "a b'c.exe"));
         EXPECT_EQ(fs::file_size(dir / "a b'c.exe"), codec::sfx_stub_area + fs::file_size(dir / "a b'c.drp"));
         EXPECT_TRUE(fs::exists(dir / "a b'c.drp"));   // nothing is erased here
