@@ -44,6 +44,8 @@ test_packages=(
   libxext-dev
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
+  # file-manager extension tests: checking the action files it writes
+  desktop-file-utils
 )
 
 packages=("${program_packages[@]}")

@@ -1,6 +1,8 @@
 #include "quenderlock/password_sources.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <memory>
 #include <QWidget>
 #include <algorithm>
 
@@ -14,6 +16,7 @@
 #include "varn32qt/file_dialogs.h"
 #include "varn32qt/message_boxes.h"
 #include "varn32qt/qt_strings.h"
+#include "varn32qt/resources.h"
 
 namespace {
 
@@ -42,19 +45,39 @@ void wipe(QString& text)
 
 } // namespace
 
-password_sources::password_sources(QWidget* dialog, QLineEdit* password, QLineEdit* retype)
-    : dialog_(dialog), password_(password), retype_(retype)
+password_sources::password_sources(QWidget* dialog, QLineEdit* password, QLineEdit* retype, feedback style)
+    : dialog_(dialog), password_(password), retype_(retype), feedback_(style)
 {
 }
 
 void password_sources::show_menu(QWidget* button)
 {
-    pop_submenu(dialog_, button, menu_id, ID_TYPE_PASSWORD);
+    if (retype_) {
+        pop_submenu(dialog_, button, menu_id, ID_TYPE_PASSWORD);
+        return;
+    }
+    // One field: no random password creator, and one field to clear.
+    std::unique_ptr<QMenu> menu(load_menu_popup(menu_id, 0, nullptr));
+    if (!menu || !button)
+        return;
+    if (QAction* creator = find_menu_command(menu.get(), ID_RANDOM_PASSWORD))
+        menu->removeAction(creator);
+    if (QAction* clear = find_menu_command(menu.get(), ID_CLEAR_PASSWORD))
+        clear->setText(QStringLiteral("Clear password field"));
+    if (QAction* preferred = find_menu_command(menu.get(), ID_TYPE_PASSWORD))
+        menu->setDefaultAction(preferred);
+    track_popup_menu(menu.get(), button->mapToGlobal(QPoint(0, button->height())), dialog_);
+}
+
+void password_sources::balloon(int text_id, int title_id) const
+{
+    if (feedback_ == feedback::balloons)
+        globals().show_balloon_message(password_, text_id, title_id);
 }
 
 bool password_sources::run(int command)
 {
-    if (!password_ || !retype_)
+    if (!password_ || (command == ID_RANDOM_PASSWORD && !retype_))
         return false;
     switch (command) {
     case ID_TYPE_PASSWORD: type_password(); return true;
@@ -70,14 +93,16 @@ bool password_sources::run(int command)
 void password_sources::clear_fields()
 {
     password_->clear();
-    retype_->clear();
+    if (retype_)
+        retype_->clear();
     password_->setFocus();
 }
 
 void password_sources::set_both(const QString& text)
 {
     password_->setText(text);
-    retype_->setText(text);
+    if (retype_)
+        retype_->setText(text);
 }
 
 void password_sources::type_password()
@@ -95,10 +120,10 @@ void password_sources::use_drive_serial()
     if (dialog.get_selected_drive_info(&info)) {
         set_both(QString::fromUtf16(info.serial_text));
         secure_wipe(&info, sizeof info);
-        globals().show_balloon_message(password_, IDS_SERIAL_SET, IDS_TITLE_NEW_PASSWORD);
+        balloon(IDS_SERIAL_SET, IDS_TITLE_NEW_PASSWORD);
     } else {
         secure_wipe(&info, sizeof info);
-        globals().show_balloon_message(password_, IDS_SERIAL_FAILED, IDS_TITLE_ERROR);
+        balloon(IDS_SERIAL_FAILED, IDS_TITLE_ERROR);
     }
 }
 
@@ -113,9 +138,9 @@ void password_sources::use_file_md5()
         QString text = to_qstring(hash);
         set_both(text);
         wipe(text);
-        globals().show_balloon_message(password_, IDS_MD5_SET, IDS_TITLE_NEW_PASSWORD);
+        balloon(IDS_MD5_SET, IDS_TITLE_NEW_PASSWORD);
     } else {
-        globals().show_balloon_message(password_, IDS_MD5_FAILED, IDS_TITLE_ERROR);
+        balloon(IDS_MD5_FAILED, IDS_TITLE_ERROR);
     }
     wipe(hash);
 }
@@ -134,7 +159,10 @@ void password_sources::use_clipboard()
 {
     QString text = get_text_from_clipboard();
     if (text.isEmpty()) {
-        globals().show_balloon_message(password_, IDS_CLIPBOARD_EMPTY, 0);
+        if (feedback_ == feedback::balloons)
+            globals().show_balloon_message(password_, IDS_CLIPBOARD_EMPTY, 0);
+        else
+            msgbox(dialog_, QStringLiteral("No clipboard data available"), QString(), mb::ok);
         return;
     }
     set_both(text);

@@ -38,31 +38,21 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     const uint32_t base = ctx.source_offset;
     detail::open_source(source, path, base == 0);
 
-    std::array<uint8_t, format::header_size> header_bytes{};
-    uint32_t count = format::header_size;
-    if (base != 0) source.Seek(static_cast<int32_t>(base));
-    source.Read(header_bytes.data(), count);
-    const format::header_info header = format::parse_header(header_bytes.data());
-    if (header.version == format::version_512) {
-        select_transform_row(row_legacy);
-        load_legacy_key(ctx.keys->key_bytes());
-    } else {
-        select_transform_row(row_library);
-        ctx.file_algorithm = header.algorithm;
-        varn32cipher::select_algorithm(header.algorithm);
-        varn32cipher::select_key(ctx.keys->key_bytes());
-    }
-    hint = header.hint;
-    if (header.sealed_offset != format::header_size)
-        source.Seek(static_cast<int32_t>(base + header.sealed_offset));
-
+    format::header_info header;
     SafeBuffer sealed;
-    if (!sealed.Allocate(format::sealed_size, SafeBuffer::automatic)) throw err_exception(err_open);
-    count = format::sealed_size;
-    source.Read(sealed.data(), count);
-    current_buffer_transform(sealed.data(), format::sealed_size, 0);
-    if (!format::sealed_verifier_matches(sealed.data(), ctx.keys->verifier_text()))
-        throw err_exception(err_password);
+    // The hint and algorithm count also when the password is wrong.
+    auto take_header = [&] {
+        hint = header.hint;
+        if (header.version == format::version_1024 || header.version == format::version_2048)
+            ctx.file_algorithm = header.algorithm;
+    };
+    try {
+        detail::open_sealed_block(source, base, *ctx.keys, header, sealed);
+    } catch (const err_exception&) {
+        take_header();
+        throw;
+    }
+    take_header();
     const format::sealed_fields fields = format::read_sealed_fields(sealed.data());
     sealed.Release();
     if (!is_plain_file_name(fields.stored_name)) throw err_exception(err_invalid_file);
@@ -75,6 +65,7 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     FileStream& dest = out.stream();
 
     // Only the plain size goes out; the filler of the last block is never written.
+    uint32_t count = 0;
     uint32_t crc = 0;
     uint64_t done = 0, written = 0;
     int last_percent = -1;

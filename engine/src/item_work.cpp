@@ -1,6 +1,11 @@
 #include "item_work.h"
 
+#include <array>
+
 #include "codec/errors.h"
+#include "codec/key_derivation.h"
+#include "codec/transform.h"
+#include "varn32cipher/varn32cipher.h"
 #include "platform_file.h"
 #include "varn32/files.h"
 #include "varn32/paths.h"
@@ -55,6 +60,31 @@ void open_source(FileStream& source, const std::u16string& path, bool test_acces
     if (test_access && platform::access_denied(path)) throw err_exception(err_no_access);
     if (!source.Open(path, true, FileStream::read_access, FileStream::open_existing, 0, capacity))
         throw err_exception(err_open);
+}
+
+void open_sealed_block(FileStream& source, uint32_t base, const derived_keys& keys, format::header_info& header,
+                       SafeBuffer& sealed) {
+    std::array<uint8_t, format::header_size> header_bytes{};
+    uint32_t count = format::header_size;
+    if (base != 0) source.Seek(static_cast<int32_t>(base));
+    source.Read(header_bytes.data(), count);
+    header = format::parse_header(header_bytes.data());
+    if (header.version == format::version_512) {
+        select_transform_row(row_legacy);
+        load_legacy_key(keys.key_bytes());
+    } else {
+        select_transform_row(row_library);
+        varn32cipher::select_algorithm(header.algorithm);
+        varn32cipher::select_key(keys.key_bytes());
+    }
+    if (header.sealed_offset != format::header_size)
+        source.Seek(static_cast<int32_t>(base + header.sealed_offset));
+
+    if (!sealed.Allocate(format::sealed_size, SafeBuffer::automatic)) throw err_exception(err_open);
+    count = format::sealed_size;
+    source.Read(sealed.data(), count);
+    current_buffer_transform(sealed.data(), format::sealed_size, 0);
+    if (!format::sealed_verifier_matches(sealed.data(), keys.verifier_text())) throw err_exception(err_password);
 }
 
 void write_all(FileStream& stream, const void* data, uint32_t count, const std::u16string& destination) {

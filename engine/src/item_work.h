@@ -7,6 +7,8 @@
 
 #include "codec/file_item.h"
 #include "codec/file_stream.h"
+#include "codec/format.h"
+#include "varn32cipher/safe_buffer.h"
 
 namespace codec::detail {
 
@@ -45,6 +47,13 @@ void check_destination(const std::u16string& destination, const std::u16string& 
 // caller reads into buffers of its own).
 void open_source(FileStream& source, const std::u16string& path, bool test_access = true,
                  uint32_t capacity = chunk_size);
+
+// Reads the header at base and the sealed block that follows, selects the file's cipher with
+// keys and decrypts the block into sealed (allocated here). header is filled as soon as it is
+// read. Throws error 5 or 6 for the header, 2 when no secure buffer can be had, 7 when the
+// verifier differs.
+void open_sealed_block(FileStream& source, uint32_t base, const derived_keys& keys, format::header_info& header,
+                       SafeBuffer& sealed);
 
 // Writes all of count bytes or throws error 12 (detail: destination).
 void write_all(FileStream& stream, const void* data, uint32_t count, const std::u16string& destination);

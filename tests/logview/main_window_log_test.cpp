@@ -170,6 +170,11 @@ TEST_F(MainWindowLog, CtrlRightClickOpensTheLogAndOtherClicksDoNot)
             else
                 modal->close();
         };
+        // A plain right-click offers the Options commands in a menu; it is closed unused.
+        QTimer::singleShot(0, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
         QMouseEvent right(QEvent::MouseButtonPress, QPointF(60, 60), window->mapToGlobal(QPointF(60, 60)),
                           Qt::RightButton, Qt::RightButton, c.modifiers);
         QCoreApplication::sendEvent(window.get(), &right);

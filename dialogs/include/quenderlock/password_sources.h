@@ -8,7 +8,9 @@ class drive_source;
 
 // The password-source menu (menu 157) and its six commands, acting on a dialog's Password and
 // Re-type Password fields: type, drive serial, file MD5, random password creator, clipboard,
-// clear. The Select Password dialog and the Encrypt Folders on Exit dialog share it.
+// clear. The Select Password dialog and the Encrypt Folders on Exit dialog share it; the file
+// manager's Enter Password dialog uses it with one field (no re-type field, no random password
+// creator) and plain message boxes instead of balloons.
 class password_sources {
 public:
     enum command : int {
@@ -21,7 +23,13 @@ public:
     };
     static constexpr int menu_id = 157;
 
-    password_sources(QWidget* dialog, QLineEdit* password, QLineEdit* retype);
+    // How the commands tell their outcome: balloons at the password field, or (the file
+    // manager's dialogs) only "No clipboard data available" in a message box.
+    enum class feedback { balloons, message_boxes };
+
+    // retype may be nullptr: a dialog with one password field.
+    password_sources(QWidget* dialog, QLineEdit* password, QLineEdit* retype,
+                     feedback style = feedback::balloons);
 
     // Where the drive serials come from (nullptr: the system's mounted volumes).
     void set_drive_source(const drive_source* source) { drive_source_ = source; }
@@ -40,9 +48,11 @@ private:
     void use_random_password();
     void use_clipboard();
     void set_both(const QString& text);
+    void balloon(int text_id, int title_id) const;
 
     QPointer<QWidget> dialog_;
     QPointer<QLineEdit> password_;
     QPointer<QLineEdit> retype_;
     const drive_source* drive_source_ = nullptr;
+    feedback feedback_;
 };

@@ -9,8 +9,15 @@
 namespace codec {
 
 // Reads and checks the header of the file at path. Throws err_exception: error 2 when the file
-// cannot be opened, 5 when it is not a ".drp" file, 6 for an unknown version.
+// cannot be opened or is a folder, 5 when it is not a ".drp" file, 6 for an unknown version.
 format::header_info read_file_header(const std::u16string& path);
+
+struct derived_keys;
+
+// The name stored in the encrypted file at path, read with keys (the cipher library initialised).
+// Throws err_exception: 2 when the file cannot be opened (or is a folder), 5 when it is not a
+// ".drp" file, 6 for an unknown version, 7 for a wrong password.
+std::u16string read_stored_name(const std::u16string& path, const derived_keys& keys);
 
 // "AES", "Twofish", "CAST-256", "Serpent" by identifier; identifiers outside 0 to 3 select AES.
 const char16_t* algorithm_display_name(int algorithm);

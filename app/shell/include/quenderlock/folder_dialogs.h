@@ -15,7 +15,3 @@ void open_folder_bookmarks(QWidget* parent);
 // one item per bookmark that holds folders (command 25000 + its number in the list). Without any
 // bookmark the Folder Bookmarks dialog opens instead.
 void show_bookmark_menu(QWidget* window, const QPoint& global_pos);
-
-// Until the Options window exists, a plain right-click on the main window offers the two
-// folder-list windows it opens.
-void show_options_stand_in(QWidget* window, const QPoint& global_pos);
