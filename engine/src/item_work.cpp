@@ -8,14 +8,17 @@
 
 namespace codec::detail {
 
-void pending_output::create(const std::u16string& destination, bool durable) {
+void pending_output::create(const std::u16string& destination, bool durable, uint32_t permissions) {
     destination_ = destination;
+    permissions_ = permissions & 0777;
     const std::u16string folder = extract_path_from_filename(destination);
     const uint32_t attributes = FileStream::attr_normal | (durable ? FileStream::attr_write_through : 0u);
     // A hidden name of fixed length, so a destination name near the length limit still works.
     for (int attempt = 0; attempt < 8; ++attempt) {
         temporary_ = folder + u".ql-" + random_string(16) + u".part";
-        if (stream_.Open(temporary_, true, FileStream::write_access, FileStream::create_new, attributes, 0))
+        // Never wider than the finished file, and never open to others while partial.
+        if (stream_.Open(temporary_, true, FileStream::write_access, FileStream::create_new, attributes, 0,
+                         permissions_ & 0600))
             return;
         if (!file_or_dir_exists(temporary_)) break;
     }
@@ -24,7 +27,11 @@ void pending_output::create(const std::u16string& destination, bool durable) {
 }
 
 void pending_output::close(uint32_t truncate_position) {
-    if (stream_.is_open() && !stream_.Close(truncate_position)) throw err_exception(err_write, destination_);
+    if (!stream_.is_open()) return;
+    // The complete file may open up to its source's bits (the owner's were set at creation).
+    bool ok = (permissions_ & ~0600u) == 0 || stream_.SetPermissions(permissions_);
+    if (!stream_.Close(truncate_position)) ok = false;
+    if (!ok) throw err_exception(err_write, destination_);
 }
 
 void pending_output::commit(bool overwrite) {
@@ -37,10 +44,60 @@ void pending_output::commit(bool overwrite) {
     throw err_exception(err_overwrite);
 }
 
+std::u16string pending_output::commit_damaged() {
+    close();
+    for (int number = 1; number < 100; ++number) {
+        const std::u16string name = number == 1 && !file_or_dir_exists(destination_) ? destination_
+                                                                                      : damaged_name(destination_, number);
+        if (platform::move_file(temporary_, name, false)) {
+            temporary_.clear();
+            return name;
+        }
+        if (!file_or_dir_exists(name)) break;
+    }
+    throw err_exception(err_overwrite);
+}
+
+std::u16string damaged_name(const std::u16string& destination, int number) {
+    const std::size_t slash = destination.rfind(u'/');
+    std::size_t dot = destination.rfind(u'.');
+    // A leading dot starts a hidden name, not an extension.
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot <= slash + 1) ||
+        (slash == std::u16string::npos && dot == 0))
+        dot = destination.size();
+    std::u16string mark = u" (damaged";
+    if (number > 1) {
+        const std::string digits = std::to_string(number);
+        mark.append(digits.begin(), digits.end());
+        mark.insert(mark.size() - digits.size(), 1, u' ');
+    }
+    mark += u")";
+    return destination.substr(0, dot) + mark + destination.substr(dot);
+}
+
+void sweep_folder_once(item_context& context, const std::u16string& folder) {
+    if (context.run_started == 0 || !context.swept_folders.insert(folder).second) return;
+    platform::remove_stale_parts(folder, context.run_started);
+}
+
 void pending_output::discard() {
     if (stream_.is_open()) stream_.Close();
     if (!temporary_.empty()) platform::remove_file(temporary_);
     temporary_.clear();
+}
+
+// A stored name must come back as the same single file name, and print as itself: control
+// characters (a line break, a terminal escape) would let a name forge output lines.
+bool has_control_character(const std::u16string& name) {
+    for (const char16_t c : name)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    return false;
+}
+
+SafeBuffer& pooled(item_context& ctx, secure_pool& own, pool_purpose purpose, uint32_t size) {
+    SafeBuffer* buffer = (ctx.pool ? ctx.pool : &own)->get(purpose, size);
+    if (!buffer) throw err_exception(err_open);
+    return *buffer;
 }
 
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite) {

@@ -7,6 +7,7 @@
 
 #include "codec/file_item.h"
 #include "codec/file_stream.h"
+#include "secure_pool.h"
 
 namespace codec::detail {
 
@@ -19,14 +20,18 @@ public:
     pending_output(const pending_output&) = delete;
     pending_output& operator=(const pending_output&) = delete;
 
-    // Creates the temporary file for destination. Throws error 2 (detail: destination).
-    void create(const std::u16string& destination, bool durable);
+    // Creates the temporary file for destination, open to its owner only; the finished file
+    // gets the given permission bits. Throws error 2 (detail: destination).
+    void create(const std::u16string& destination, bool durable, uint32_t permissions);
     FileStream& stream() { return stream_; }
     // Closes the stream (truncating at truncate_position unless 0). Throws error 12.
     void close(uint32_t truncate_position = 0);
     // Gives the finished file its final name. Throws error 4 when the name was taken meanwhile
     // and overwriting is off, error 3 when an existing file cannot be replaced.
     void commit(bool overwrite);
+    // Gives the finished file its final name, or when that is taken "name (damaged).ext" (a
+    // number added as needed), never replacing anything. Returns the name given. Throws error 3.
+    std::u16string commit_damaged();
     // Closes and removes whatever was written.
     void discard();
 
@@ -34,7 +39,29 @@ private:
     FileStream stream_;
     std::u16string destination_;
     std::u16string temporary_;
+    uint32_t permissions_ = 0600;
 };
+
+// The name a damaged output takes beside an existing destination: "report.txt" gives
+// "report (damaged).txt", then "report (damaged 2).txt" for number 2.
+std::u16string damaged_name(const std::u16string& destination, int number);
+
+// Removes stale partial outputs from folder ("" for the working folder) once per batch.
+void sweep_folder_once(item_context& context, const std::u16string& folder);
+
+// Wipes a piece of secure memory when the scope ends, however it ends.
+struct wipe_on_exit {
+    uint8_t* data;
+    uint32_t size;
+    ~wipe_on_exit() { secure_wipe(data, size); }
+};
+
+// The batch's buffer for a purpose, or one of the file's own (kept in own) without a batch.
+// Throws error 2 when none can be had.
+SafeBuffer& pooled(item_context& context, secure_pool& own, pool_purpose purpose, uint32_t size);
+
+// True for a name holding a control character (C0, DEL or C1).
+bool has_control_character(const std::u16string& name);
 
 // Checks the destination before anything is written: error 4 when it exists and overwriting is
 // off; error 3 when it exists but cannot be replaced (a folder, or the source itself).

@@ -125,7 +125,7 @@ TEST_F(Cli, UsageErrorsExitWith2AndTouchNothing) {
         {{"--filter", "some", p("a.txt")}, "--filter takes"},
         {{"--password-file"}, "--password-file needs a value"},
         {{"--quiet=yes", p("a.txt")}, "--quiet takes no value"},
-        {{"--password-file", p("pw"), p("missing")}, "no such file or folder"},
+        {{"--keep-tree", p("a.txt")}, "--keep-tree goes with --output-dir"},
         {{"--password-file", p("empty"), p("a.txt")}, "the password is empty"},
         {{"--password-file", p("nopw"), p("a.txt")}, "cannot read the password file"},
         {{"--password-file", p("pw"), "--hint", long_hint, p("a.txt")}, "hint is longer than 63"},
@@ -153,7 +153,8 @@ TEST_F(Cli, EncryptsAndDecryptsAFolderWithOneLinePerFile) {
 
     r = run({"--info", p("docs/a.drp"), p("docs/sub/b.drp")});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, p("docs/a.drp") + "\t2048\tAES\tusual\n" + p("docs/sub/b.drp") + "\t2048\tAES\tusual\n");
+    EXPECT_EQ(r.out, p("docs/a.drp") + "\tformat 2048\talgorithm AES\thint usual\n" + p("docs/sub/b.drp") +
+                         "\tformat 2048\talgorithm AES\thint usual\n");
 
     fs::remove(dir / "docs/a.txt");
     fs::remove(dir / "docs/sub/b.bin");
@@ -189,7 +190,7 @@ TEST_F(Cli, OptionsReachTheEngine) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(is_obfuscated_name(out[0])) << out[0];
     r = run({"--info", p("out/new/" + out[0])});
-    EXPECT_NE(r.out.find("\t2048\tSerpent\t\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\tformat 2048\talgorithm Serpent\tno hint\n"), std::string::npos) << r.out;
 
     r = run({"--password-file", p("pw"), "--output-dir", p("back"), "--erase-originals", p("out/new")});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -9,7 +9,6 @@
 #include "unicode.h"
 #include "varn32/strings.h"
 
-using varn32::detail::from_fs;
 
 namespace {
 
@@ -69,7 +68,7 @@ std::vector<ini_line> parse(std::string_view text)
 
 bool same_name(const std::string& stored, std::u16string_view wanted)
 {
-    return equals_no_case(from_fs(stored), wanted);
+    return equals_no_case(varn32::detail::utf8_to_utf16(stored), wanted);
 }
 
 // Index of the first section line named section, or lines.size().
@@ -137,7 +136,7 @@ bool get_ini(std::u16string_view file, std::u16string_view section, std::u16stri
                 if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') &&
                     stored.back() == stored.front())
                     stored = stored.substr(1, stored.size() - 2);
-                result = from_fs(stored);
+                result = varn32::detail::utf8_to_utf16(stored);
             }
         }
     }
