@@ -312,6 +312,7 @@ void codec::thread_body() {
 
     keys_.zero();
     pool_holder_->release();
+    varn32cipher::release_keys();
     clear_legacy_key();
     work_.destination.clear();
     {
