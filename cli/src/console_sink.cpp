@@ -1,5 +1,7 @@
 #include "console_sink.h"
 
+#include <unistd.h>
+
 #include "codec/batch_job.h"
 #include "varn32/paths.h"
 #include "varn32/strings.h"
@@ -47,7 +49,8 @@ std::string printable(const std::u16string& text) {
     return out;
 }
 
-console_sink::console_sink(std::FILE* results, std::FILE* progress) : results_(results), progress_(progress) {}
+console_sink::console_sink(std::FILE* results, std::FILE* progress)
+    : results_(results), progress_(progress), interactive_(::isatty(::fileno(results)) != 0) {}
 
 void console_sink::on_job_event(codec::codec& job, const codec::job_event& event) {
     switch (event.code) {
@@ -64,6 +67,7 @@ void console_sink::on_job_event(codec::codec& job, const codec::job_event& event
         break;
     case codec::event_batch_end: // after the erase step, which may add entries
         print_new_results(job);
+        std::fflush(results_);
         clear_progress();
         break;
     default:
@@ -80,7 +84,9 @@ void console_sink::print_new_results(const codec::codec& job) {
         std::fprintf(results_, "%s\t%s\t%s\n", printable(item.text).c_str(), printable(item.source_path).c_str(),
                      printable(item.destination_path).c_str());
     }
-    std::fflush(results_);
+    // A terminal sees each line at once; a pipe or file gets them in blocks (one write per line
+    // would cost more than a small file's whole encryption), and all of them by the batch's end.
+    if (interactive_) std::fflush(results_);
 }
 
 void console_sink::draw_progress(const codec::codec& job, int percent) {

@@ -28,6 +28,7 @@ private:
     std::u16string current_name_;
     int last_percent_ = -1;
     bool progress_shown_ = false;
+    bool interactive_ = false; // results go to a terminal: each line is flushed at once
 };
 
 // UTF-8 for the console.

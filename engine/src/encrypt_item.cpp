@@ -55,7 +55,8 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     FileStream& dest = out.stream();
 
     // The header goes out first with a zeroed place for the sealed block, which is filled once
-    // its checksum is known. Larger files are read and written in pieces of several chunks
+    // its checksum is known (written in place afterwards, unless the file fit one piece). Larger
+    // files are read and written in pieces of several chunks
     // (fewer system calls), encrypted and written on a second thread while the next piece is
     // read and checksummed.
     std::array<uint8_t, format::data_offset> lead{};
@@ -71,11 +72,31 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     uint32_t crc = 0;
     uint64_t done = 0;
     int last_percent = -1;
+    // The sealed block once the checksum is known. A file that fits one piece (most small files)
+    // gets it into the lead before anything is written, so it goes out in a single write.
+    const auto seal = [&] {
+        format::sealed_fields fields;
+        fields.stored_name = name;
+        fields.plain_size = plain_size;
+        fields.data_size = data_size;
+        fields.checksum = crc;
+        format::write_sealed_fields(sealed, fields);
+        current_buffer_transform(sealed, format::sealed_size, 1);
+    };
+    bool sealed_in_lead = false;
+    const auto seal_into_lead = [&] {
+        seal();
+        std::copy(sealed, sealed + format::sealed_size, lead.begin() + format::header_size);
+        writer.replace_lead(lead.data());
+        sealed_in_lead = true;
+    };
+    if (plain_size == 0) seal_into_lead();
     while (done < plain_size) {
         const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(piece_data, plain_size - done));
         uint8_t* data = writer.next_data(wanted);
         uint32_t got = wanted;
         if (!source.Read(data, got) || got == 0) break;
+        const bool first = done == 0;
         for (uint32_t offset = 0; offset < got; offset += chunk_size) {
             const uint32_t count = std::min(chunk_size, got - offset);
             crc = crc32_update(crc, data + offset, count);
@@ -83,24 +104,22 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
             detail::check_stop(ctx);
             detail::report_progress(ctx, last_percent, done, plain_size);
         }
+        if (first && done == plain_size) seal_into_lead();
         // The last piece goes out up to the block boundary; its filler is what the slot holds.
         writer.submit(format::data_size_for(got), done == plain_size);
         if (got < wanted) break; // the source ended early
     }
     writer.finish();
+    secure_wipe(lead.data(), lead.size());
     // A source that shrank while it was read would give a file that cannot decrypt; one that
     // grew or was rewritten would lose what changed (and its original would be erased).
     if (done != plain_size || source.ChangedSinceOpen()) throw err_exception(err_read, path);
 
-    format::sealed_fields fields;
-    fields.stored_name = name;
-    fields.plain_size = plain_size;
-    fields.data_size = data_size;
-    fields.checksum = crc;
-    format::write_sealed_fields(sealed, fields);
-    current_buffer_transform(sealed, format::sealed_size, 1);
-    if (!dest.Seek(static_cast<int32_t>(format::header_size))) throw err_exception(err_write, ctx.destination);
-    detail::write_all(dest, sealed, format::sealed_size, ctx.destination);
+    if (!sealed_in_lead) {
+        seal();
+        if (!dest.Seek(static_cast<int32_t>(format::header_size))) throw err_exception(err_write, ctx.destination);
+        detail::write_all(dest, sealed, format::sealed_size, ctx.destination);
+    }
 
     ctx.stats.bytes_processed += plain_size;
     out.close();

@@ -39,6 +39,8 @@ piece_writer::~piece_writer() {
 
 bool piece_writer::threaded() const { return slots_in_use_ > 1; }
 
+void piece_writer::replace_lead(const uint8_t* lead) { std::copy(lead, lead + lead_size_, carried_.begin()); }
+
 uint8_t* piece_writer::next_data(uint32_t filled) {
     filled_ = std::max(filled_, filled);
 #ifndef CODEC_SINGLE_THREADED

@@ -58,6 +58,8 @@ public:
     piece_writer(const piece_writer&) = delete;
     piece_writer& operator=(const piece_writer&) = delete;
 
+    // Puts a new lead in place of the one given at construction; only before the first submit.
+    void replace_lead(const uint8_t* lead);
     // Where the next piece's data goes: room for piece_data bytes, of which the caller fills at
     // most filled (the part wiped at the end). Waits while every slot is still to be written.
     // Throws error 12 when an earlier piece could not be written.
