@@ -91,11 +91,12 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     {
         detail::piece_writer writer(
             dest, ctx.destination, nullptr, 0, piece_data, threaded,
-            [&crc](uint8_t* data, uint32_t length, uint32_t kept) {
+            [](void* checksum, uint8_t* data, uint32_t length, uint32_t kept) {
                 current_buffer_transform(data, length, 0);
-                crc = crc32_update(crc, data, kept);
+                auto& crc_so_far = *static_cast<uint32_t*>(checksum);
+                crc_so_far = crc32_update(crc_so_far, data, kept);
             },
-            slots);
+            &crc, slots);
         const uint64_t total = source.full_size() - base;
         while (done < fields.data_size) {
             const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(piece_data, fields.data_size - done));

@@ -65,9 +65,10 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     const uint32_t piece_data = piece_writer::piece_data_for(threaded);
     SafeBuffer& slots =
         detail::pooled(ctx, own, detail::pool_pieces, piece_writer::memory_needed(lead.size(), piece_data, threaded));
-    piece_writer writer(dest, ctx.destination, lead.data(), lead.size(), piece_data, threaded,
-                        [](uint8_t* data, uint32_t length, uint32_t) { current_buffer_transform(data, length, 1); },
-                        slots);
+    piece_writer writer(
+        dest, ctx.destination, lead.data(), lead.size(), piece_data, threaded,
+        [](void*, uint8_t* data, uint32_t length, uint32_t) { current_buffer_transform(data, length, 1); }, nullptr,
+        slots);
 
     uint32_t crc = 0;
     uint64_t done = 0;

@@ -1,5 +1,7 @@
 #include "item_work.h"
 
+#include <algorithm>
+
 #include "codec/errors.h"
 #include "platform_file.h"
 #include "varn32/files.h"
@@ -46,7 +48,7 @@ void pending_output::commit(bool overwrite) {
 
 std::u16string pending_output::commit_damaged() {
     close();
-    for (int number = 1; number < 100; ++number) {
+    for (int number = 1; number <= 9; ++number) {
         const std::u16string name = number == 1 && !file_or_dir_exists(destination_) ? destination_
                                                                                       : damaged_name(destination_, number);
         if (platform::move_file(temporary_, name, false)) {
@@ -67,16 +69,20 @@ std::u16string damaged_name(const std::u16string& destination, int number) {
         dot = destination.size();
     std::u16string mark = u" (damaged";
     if (number > 1) {
-        const std::string digits = std::to_string(number);
-        mark.append(digits.begin(), digits.end());
-        mark.insert(mark.size() - digits.size(), 1, u' ');
+        mark += u' ';
+        mark += static_cast<char16_t>(u'0' + number % 10);
     }
-    mark += u")";
+    mark += u')';
     return destination.substr(0, dot) + mark + destination.substr(dot);
 }
 
 void sweep_folder_once(item_context& context, const std::u16string& folder) {
-    if (context.run_started == 0 || !context.swept_folders.insert(folder).second) return;
+    if (context.run_started == 0) return;
+    // Outputs come folder by folder: the last one swept is the one asked for again most often.
+    auto& swept = context.swept_folders;
+    if (!swept.empty() && swept.back() == folder) return;
+    if (std::find(swept.begin(), swept.end(), folder) != swept.end()) return;
+    swept.push_back(folder);
     platform::remove_stale_parts(folder, context.run_started);
 }
 

@@ -29,8 +29,9 @@ public:
     // Gives the finished file its final name. Throws error 4 when the name was taken meanwhile
     // and overwriting is off, error 3 when an existing file cannot be replaced.
     void commit(bool overwrite);
-    // Gives the finished file its final name, or when that is taken "name (damaged).ext" (a
-    // number added as needed), never replacing anything. Returns the name given. Throws error 3.
+    // Gives the finished file its final name, or when that is taken "name (damaged).ext" (then
+    // "name (damaged 2).ext" up to 9), never replacing anything. Returns the name given. Throws
+    // error 3.
     std::u16string commit_damaged();
     // Closes and removes whatever was written.
     void discard();
@@ -43,7 +44,7 @@ private:
 };
 
 // The name a damaged output takes beside an existing destination: "report.txt" gives
-// "report (damaged).txt", then "report (damaged 2).txt" for number 2.
+// "report (damaged).txt", then "report (damaged 2).txt" for number 2 (1 to 9).
 std::u16string damaged_name(const std::u16string& destination, int number);
 
 // Removes stale partial outputs from folder ("" for the working folder) once per batch.

@@ -15,9 +15,9 @@ uint32_t piece_writer::memory_needed(uint32_t lead_size, uint32_t piece_data, bo
 
 piece_writer::piece_writer(FileStream& stream, const std::u16string& destination, const uint8_t* lead,
                            uint32_t lead_size, uint32_t piece_data, bool threaded, transform_fn transform,
-                           SafeBuffer& memory)
+                           void* context, SafeBuffer& memory)
     : stream_(stream), destination_(destination), lead_size_(std::min(lead_size, max_lead_size)),
-      slot_size_(lead_size_ + piece_data), transform_(std::move(transform)), memory_(memory) {
+      slot_size_(lead_size_ + piece_data), transform_(transform), context_(context), memory_(memory) {
     if (!memory_.data() || memory_.size() < memory_needed(lead_size_, piece_data, threaded))
         throw err_exception(err_open);
     std::copy(lead, lead + lead_size_, carried_.begin());
@@ -97,7 +97,7 @@ void piece_writer::finish() {
 // go out (all of it for the last piece), and those become the next lead.
 bool piece_writer::write_piece(uint64_t index, piece p) {
     uint8_t* s = slot(index);
-    transform_(s + lead_size_, p.length, p.kept);
+    transform_(context_, s + lead_size_, p.length, p.kept);
     std::copy_n(carried_.begin(), lead_size_, s);
     if (p.last) {
         carried_written_ = true;

@@ -18,7 +18,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #ifndef CODEC_SINGLE_THREADED
@@ -41,8 +40,9 @@ public:
     // The data of one piece: several chunks when threaded, since each hand-over costs a wake-up
     // of the other thread.
     static constexpr uint32_t piece_data_for(bool threaded) { return (threaded ? 8 : 1) * chunk_size; }
-    // Transforms length bytes in place; the first kept bytes of the result are written.
-    using transform_fn = std::function<void(uint8_t* data, uint32_t length, uint32_t kept)>;
+    // Transforms length bytes in place; the first kept bytes of the result are written. context
+    // is the one given to the writer.
+    using transform_fn = void (*)(void* context, uint8_t* data, uint32_t length, uint32_t kept);
 
     // The slots' size in memory for a given piece size and threading.
     static uint32_t memory_needed(uint32_t lead_size, uint32_t piece_data, bool threaded);
@@ -52,7 +52,7 @@ public:
     // data. threaded: work on a thread of its own. memory: at least memory_needed bytes, used
     // for the slots and wiped when the writer ends.
     piece_writer(FileStream& stream, const std::u16string& destination, const uint8_t* lead, uint32_t lead_size,
-                 uint32_t piece_data, bool threaded, transform_fn transform, SafeBuffer& memory);
+                 uint32_t piece_data, bool threaded, transform_fn transform, void* context, SafeBuffer& memory);
     // Abandons whatever is not written yet, waits for the thread and wipes the slots.
     ~piece_writer();
     piece_writer(const piece_writer&) = delete;
@@ -95,6 +95,7 @@ private:
     const uint32_t lead_size_;
     const uint32_t slot_size_;
     const transform_fn transform_;
+    void* const context_;
     SafeBuffer& memory_;
     uint32_t filled_ = 0;   // the most data any slot received
     int slots_in_use_ = 1;  // slot_count while a thread writes

@@ -16,8 +16,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "codec/key_derivation.h"
 #include "codec/log_item.h"
@@ -56,7 +56,7 @@ struct item_context {
     // When the batch began (nanoseconds since 1970; 0 for none): hidden partial outputs of
     // interrupted jobs older than that are removed from each folder written to, once.
     int64_t run_started = 0;
-    std::set<std::u16string> swept_folders;
+    std::vector<std::u16string> swept_folders;
 
     uint64_t current_item_size = 0; // size of the file in work, counted into the statistics
     // Where the ".drp" file starts inside the source: 0, or 52,224 for the payload of a
