@@ -7,6 +7,8 @@
 #include "aes/aes_bitsliced.h"
 #include "aes/aes_key_schedule.h"
 #include "cpu_features.h"
+#include "key_memory.h"
+#include "varn32cipher/varn32cipher.h"
 #include "varn32cipher/safe_buffer.h"
 #if VARN32_AES_SIMD
 #include "aes/aes_simd.h"
@@ -15,35 +17,28 @@
 namespace varn32cipher::aes_cipher {
 namespace {
 
-// Holds the all-zero AES-128 key until the first key setup, so that every path always has a
-// complete schedule; wiped when the library unloads.
-struct schedule_holder {
-    key_schedule ks;
-    schedule_holder() { load(nullptr, 0); }
-    ~schedule_holder() { secure_wipe(&ks, sizeof ks); }
-    schedule_holder(const schedule_holder&) = delete;
-    schedule_holder& operator=(const schedule_holder&) = delete;
-
-    void load(const uint8_t* key, size_t length) {
-        expand_key(ks, key, length);
+void load(key_schedule& ks, const uint8_t* key, size_t length) {
+    expand_key(ks, key, length);
 #if VARN32_AES_SIMD
-        // For the real processor, not cpu(): a path forced off now may be switched on later.
-        if (detected_cpu().aesni) ni_make_decrypt_keys(ks);
+    // For the real processor, not cpu(): a path forced off now may be switched on later.
+    if (detected_cpu().aesni) ni_make_decrypt_keys(ks);
 #endif
-    }
-};
+}
 
-schedule_holder& holder() {
-    static schedule_holder h;
-    return h;
+// The schedule in secure memory; a fresh (zeroed) one holds the all-zero AES-128 key, so that
+// every path always has a complete schedule.
+key_schedule& schedule() {
+    key_schedule& ks = key_object<key_schedule>(aes);
+    if (ks.rounds == 0) load(ks, nullptr, 0);
+    return ks;
 }
 
 } // namespace
 
-void key_setup(const uint8_t* key, unsigned key_bits) { holder().load(key, key_bits / 8); }
+void key_setup(const uint8_t* key, unsigned key_bits) { load(key_object<key_schedule>(aes), key, key_bits / 8); }
 
 void encrypt_blocks(const uint8_t* in, uint8_t* out, size_t blocks) {
-    const key_schedule& ks = holder().ks;
+    const key_schedule& ks = schedule();
 #if VARN32_AES_SIMD
     const cpu_features& f = cpu();
     if (f.vaes512) return vaes512_encrypt(ks, in, out, blocks);
@@ -54,7 +49,7 @@ void encrypt_blocks(const uint8_t* in, uint8_t* out, size_t blocks) {
 }
 
 void decrypt_blocks(const uint8_t* in, uint8_t* out, size_t blocks) {
-    const key_schedule& ks = holder().ks;
+    const key_schedule& ks = schedule();
 #if VARN32_AES_SIMD
     const cpu_features& f = cpu();
     if (f.vaes512) return vaes512_decrypt(ks, in, out, blocks);

@@ -6,12 +6,13 @@
 #include "cast256/cast256.h"
 #include "cast256/cast256_round_functions.h"
 #include "cast256/cast256_schedule.h"
+#include "key_memory.h"
 #include "varn32cipher/safe_buffer.h"
+#include "varn32cipher/varn32cipher.h"
 
 namespace varn32cipher::cast256_cipher {
 namespace {
 
-key_schedule current;
 
 uint32_t load_be(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
@@ -51,11 +52,10 @@ void octave(uint32_t (&k)[8], constants& t) {
 
 } // namespace
 
-key_schedule& schedule() {
-    return current;
-}
+key_schedule& schedule() { return key_object<key_schedule>(cast256); }
 
 void key_setup(const uint8_t* key, unsigned key_bits) {
+    key_schedule& ks = schedule();
     uint8_t padded[32] = {};
     const size_t bytes = std::min<size_t>(key_bits / 8, sizeof padded);
     if (bytes) std::memcpy(padded, key, bytes);
@@ -69,8 +69,8 @@ void key_setup(const uint8_t* key, unsigned key_bits) {
         octave(k, t);
         // Kr from (A, C, E, G), Km from (H, F, D, B).
         for (int j = 0; j < 4; ++j) {
-            current.rotation[4 * i + j] = k[2 * j] & 31;
-            current.masking[4 * i + j] = k[7 - 2 * j];
+            ks.rotation[4 * i + j] = k[2 * j] & 31;
+            ks.masking[4 * i + j] = k[7 - 2 * j];
         }
     }
     secure_wipe(padded, sizeof padded);

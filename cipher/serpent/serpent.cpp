@@ -4,6 +4,8 @@
 #include <bit>
 
 #include "cpu_features.h"
+#include "key_memory.h"
+#include "varn32cipher/varn32cipher.h"
 #include "serpent/serpent_paths.h"
 #include "serpent/serpent_rounds.h"
 #include "varn32cipher/safe_buffer.h"
@@ -21,8 +23,12 @@ namespace {
 
 constexpr uint32_t phi = 0x9E3779B9;  // fractional part of the golden ratio
 
-// K(0..32), replaced by each accepted key setup. Aligned for the SIMD paths' broadcasts.
-alignas(64) uint32_t round_keys[round_key_words];
+// K(0..32), replaced by each accepted key setup; in the library's secure key memory, aligned
+// for the SIMD paths' broadcasts.
+struct key_schedule {
+    alignas(64) uint32_t words[round_key_words];
+};
+uint32_t* round_keys() { return key_object<key_schedule>(serpent).words; }
 
 template <int I>
 void sbox_on(uint32_t* w) {
@@ -63,7 +69,8 @@ void key_setup(const uint8_t* key, unsigned key_bits) {
         w[8 + i] = std::rotl(w[i] ^ w[i + 3] ^ w[i + 5] ^ w[i + 7] ^ phi ^ uint32_t(i), 11);
     for (int i = 0; i <= rounds; ++i) substitute_group((35 - i) % 8, w + 8 + 4 * i);
 
-    for (int i = 0; i < round_key_words; ++i) round_keys[i] = w[8 + i];
+    uint32_t* keys = round_keys();
+    for (int i = 0; i < round_key_words; ++i) keys[i] = w[8 + i];
     secure_wipe(number, sizeof number);
     secure_wipe(w, sizeof w);
 }
@@ -85,7 +92,7 @@ void run(const path_set& paths, const uint8_t* in, uint8_t* out, size_t blocks) 
     const auto take = [&](bool available, size_t width, auto path) {
         if (!available || blocks < width) return;
         const size_t groups = blocks / width;
-        path(round_keys, in, out, groups);
+        path(round_keys(), in, out, groups);
         in += groups * width * 16;
         out += groups * width * 16;
         blocks -= groups * width;
@@ -93,7 +100,7 @@ void run(const path_set& paths, const uint8_t* in, uint8_t* out, size_t blocks) 
     take(features.avx512, avx512_width, paths.avx512);
     take(features.avx2, avx2_width, paths.avx2);
 #endif
-    paths.portable(round_keys, in, out, blocks);
+    paths.portable(round_keys(), in, out, blocks);
 }
 
 #if VARN32_SERPENT_SIMD

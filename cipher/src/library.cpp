@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "algorithm.h"
+#include "key_memory.h"
 #include "varn32cipher/safe_buffer.h"
 
 namespace varn32cipher {
@@ -98,6 +99,8 @@ void codec_128bit_block(unsigned char* block, int direction) {
     op(s.input.data(), s.output.data(), 1);
     std::memcpy(block, s.output.data(), block_size);
 }
+
+void release_keys() { release_key_memory(); }
 
 } // extern "C"
 

@@ -5,12 +5,13 @@
 #include "twofish/twofish.h"
 #include "twofish/twofish_fixed_tables.h"
 #include "twofish/twofish_schedule.h"
+#include "key_memory.h"
 #include "varn32cipher/safe_buffer.h"
+#include "varn32cipher/varn32cipher.h"
 
 namespace varn32cipher::twofish_cipher {
 namespace {
 
-key_schedule current;
 
 constexpr uint8_t rs_matrix[4][8] = {
     {0x01, 0xA4, 0x55, 0x87, 0x5A, 0x58, 0xDB, 0x9E},
@@ -68,11 +69,10 @@ uint32_t reed_solomon(const uint8_t* m) {
 
 } // namespace
 
-key_schedule& schedule() {
-    return current;
-}
+key_schedule& schedule() { return key_object<key_schedule>(twofish); }
 
 void key_setup(const uint8_t* key, unsigned key_bits) {
+    key_schedule& ks = schedule();
     const fixed_tables& f = fixed();
     uint8_t m[32] = {};
     const size_t bytes = std::min<size_t>(key_bits / 8, sizeof m);
@@ -90,12 +90,12 @@ void key_setup(const uint8_t* key, unsigned key_bits) {
     for (uint32_t i = 0; i < 20; ++i) {
         const uint32_t a = h(f, 2 * i * rho, even, k);
         const uint32_t b = rotl(h(f, (2 * i + 1) * rho, odd, k), 8);
-        current.round_keys[2 * i] = a + b;
-        current.round_keys[2 * i + 1] = rotl(a + 2 * b, 9);
+        ks.round_keys[2 * i] = a + b;
+        ks.round_keys[2 * i + 1] = rotl(a + 2 * b, 9);
     }
     for (int j = 0; j < 4; ++j)
         for (int x = 0; x < 256; ++x)
-            current.sbox[j][x] = f.mds[j][q_chain(f, j, static_cast<uint8_t>(x), s, k)];
+            ks.sbox[j][x] = f.mds[j][q_chain(f, j, static_cast<uint8_t>(x), s, k)];
 
     secure_wipe(m, sizeof m);
     secure_wipe(even, sizeof even);

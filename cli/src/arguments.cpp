@@ -8,6 +8,7 @@ namespace cli {
 const char* const help_text =
     R"(Usage: quenderlock-cli [options] PATH...
        quenderlock-cli --info FILE...
+       quenderlock-cli --version
        quenderlock-cli --sfx [--stub PATH] [--overwrite] FILE.drp...
 
 Encrypts and decrypts files as a drop on the Quenderlock window does: folders are expanded
@@ -17,7 +18,8 @@ batch.
 
 The password is never taken from the command line. With --password-file it is the first line of
 the file without its line end ("-" reads standard input); otherwise it is asked on the terminal
-without echo, twice when anything will be encrypted. An empty password is refused.
+without echo, twice when anything will be encrypted (up to three tries when the two differ). An
+empty password is refused.
 
 Options:
   --password-file FILE  read the password from the first line of FILE ("-": standard input)
@@ -26,6 +28,9 @@ Options:
                         characters)
   --output-dir DIR      write every output into DIR (created when missing); default: beside
                         each source
+  --keep-tree           with --output-dir: keep each file's folders below the PATH it came
+                        from ("a/x/readme.txt" goes to "DIR/a/x/"), so equal names in
+                        different folders do not collide
   --filter F            all (default), encrypted (".drp" files only) or plain (others only)
   --no-recurse          take only the files directly inside a given folder
   --obfuscate           give encrypted files random names (the real name is stored inside)
@@ -34,6 +39,7 @@ Options:
   --quiet               no progress display
   --info FILE...        print each file's path, format version, algorithm and hint; needs no
                         password
+  --version             show the program's version
   --sfx FILE.drp...     make a self-extracting Windows program FILE.exe beside each encrypted
                         file: run on Windows, it asks for the password and restores the file in
                         its own folder; needs no password here. An existing FILE.exe is replaced
@@ -42,16 +48,26 @@ Options:
   -h, --help            show this text
 
 Output: one line per processed file on standard output: the status ("Encrypted", "Decrypted" or
-the error text), a tab, the source path, a tab, and the destination path or "ERROR". With
---info: the path, the format version, the algorithm and the hint, separated by tabs. With
---sfx: "SFX create process success" or the reason it failed, the encrypted file and the program
-made or "ERROR". Progress goes to standard error when it is a terminal.
+the error text), a tab, the source path, a tab, and the destination path or "ERROR". An original
+that --erase-originals could not delete gets a line of its own ("Original not erased [reason]").
+With --info: the path, "format 2048", "algorithm AES" and "hint TEXT" (or "no hint"), separated
+by tabs. With --sfx: "SFX create process success" or the reason it failed, the encrypted file
+and the program made or "ERROR". Progress goes to standard error when it is a terminal. A PATH
+that is missing or cannot be read gets one error line on standard error; the others are still
+processed.
+
+Every text printed is escaped so that it stays on its line and cannot reach the terminal as a
+command: a backslash prints as \\, tab, line feed and carriage return as \t, \n and \r, other
+control characters as \xNN (C1 controls as \u00NN), and bytes of a file name that are not UTF-8
+as \xNN.
 
 Interrupting (Ctrl+C) stops after the current chunk; the file in work fails with "Cancelled" and
 leaves no partial output.
 
 Exit status: 0 when every file succeeded, 1 when any failed, 2 for a usage error.
 )";
+
+const char* const version_text = "quenderlock-cli " QL_VERSION "\n";
 
 int parse_algorithm(const std::string& text) {
     std::string t = text;
@@ -102,6 +118,8 @@ arguments parse_arguments(const std::vector<std::string>& args) {
 
         bool* flag = nullptr;
         if (name == "-h" || name == "--help") flag = &a.help;
+        else if (name == "--version") flag = &a.version;
+        else if (name == "--keep-tree") flag = &a.keep_tree;
         else if (name == "--info") flag = &a.info;
         else if (name == "--obfuscate") flag = &a.obfuscate;
         else if (name == "--erase-originals") flag = &a.erase_originals;
@@ -138,7 +156,8 @@ arguments parse_arguments(const std::vector<std::string>& args) {
             throw usage_error("unknown option '" + name + "'");
         }
     }
-    if (a.help) return a;
+    if (a.help || a.version) return a;
+    if (a.keep_tree && a.output_dir.empty()) throw usage_error("--keep-tree goes with --output-dir");
     if (a.sfx && a.info) throw usage_error("--sfx and --info cannot be combined");
     if (!a.stub.empty() && !a.sfx) throw usage_error("--stub goes with --sfx");
     if (a.paths.empty())

@@ -12,8 +12,14 @@ struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A failure that is no misuse of the command line (exit 1, no hint to read --help).
+struct input_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 struct arguments {
     bool help = false;
+    bool version = false;
     bool info = false;
     std::vector<std::string> paths;
     std::string password_file; // "" asks on the terminal; "-" reads standard input
@@ -25,6 +31,7 @@ struct arguments {
     bool obfuscate = false;
     bool erase_originals = false;
     bool overwrite = false;
+    bool keep_tree = false; // --keep-tree: outputs keep their folders below --output-dir
     bool quiet = false;
     bool sfx = false;  // --sfx: make self-extracting programs (sfx_mode.h)
     std::string stub;  // --stub: the SFX stub; "" takes win32.sfx beside the program
@@ -37,5 +44,6 @@ arguments parse_arguments(const std::vector<std::string>& args);
 int parse_algorithm(const std::string& text);
 
 extern const char* const help_text;
+extern const char* const version_text;
 
 } // namespace cli

@@ -1,13 +1,56 @@
 #include "console_sink.h"
 
+#include <unistd.h>
+
 #include "codec/batch_job.h"
+#include "varn32/paths.h"
 #include "varn32/strings.h"
 
 namespace cli {
 
 std::string utf8(const std::u16string& text) { return wstr_to_mbstr2(text); }
 
-console_sink::console_sink(std::FILE* results, std::FILE* progress) : results_(results), progress_(progress) {}
+std::u16string path_argument(const std::string& bytes) { return path_from_native(bytes); }
+
+std::string printable(const std::u16string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t plain_from = 0; // start of the run of text that needs no escape
+    const auto flush = [&](std::size_t to) {
+        if (to > plain_from) out += wstr_to_mbstr2(text.substr(plain_from, to - plain_from));
+    };
+    const auto hex = [&out](const char* prefix, unsigned value, int digits) {
+        char buffer[12];
+        std::snprintf(buffer, sizeof buffer, "%s%0*x", prefix, digits, value);
+        out += buffer;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        if (pair) {
+            ++i;
+            continue;
+        }
+        const bool escape = c == u'\\' || c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF);
+        if (!escape) continue;
+        flush(i);
+        plain_from = i + 1;
+        if (c == u'\\') out += "\\\\";
+        else if (c == u'\t') out += "\\t";
+        else if (c == u'\n') out += "\\n";
+        else if (c == u'\r') out += "\\r";
+        else if (c < 0x80) hex("\\x", c, 2);
+        else if (c <= 0x9F) hex("\\u", c, 4);
+        else if (c >= 0xDC80 && c <= 0xDCFF) hex("\\x", c - 0xDC00u, 2); // a byte that is not UTF-8
+        else hex("\\u", c, 4);
+    }
+    flush(text.size());
+    return out;
+}
+
+console_sink::console_sink(std::FILE* results, std::FILE* progress)
+    : results_(results), progress_(progress), interactive_(::isatty(::fileno(results)) != 0) {}
 
 void console_sink::on_job_event(codec::codec& job, const codec::job_event& event) {
     switch (event.code) {
@@ -22,7 +65,9 @@ void console_sink::on_job_event(codec::codec& job, const codec::job_event& event
     case codec::event_batch_complete: // also the file a stop ended, which gets no event 29
         print_new_results(job);
         break;
-    case codec::event_batch_end:
+    case codec::event_batch_end: // after the erase step, which may add entries
+        print_new_results(job);
+        std::fflush(results_);
         clear_progress();
         break;
     default:
@@ -36,17 +81,19 @@ void console_sink::print_new_results(const codec::codec& job) {
     clear_progress();
     for (; printed_ < log.size(); ++printed_) {
         const codec::_log_item& item = *log[printed_];
-        std::fprintf(results_, "%s\t%s\t%s\n", utf8(item.text).c_str(), utf8(item.source_path).c_str(),
-                     utf8(item.destination_path).c_str());
+        std::fprintf(results_, "%s\t%s\t%s\n", printable(item.text).c_str(), printable(item.source_path).c_str(),
+                     printable(item.destination_path).c_str());
     }
-    std::fflush(results_);
+    // A terminal sees each line at once; a pipe or file gets them in blocks (one write per line
+    // would cost more than a small file's whole encryption), and all of them by the batch's end.
+    if (interactive_) std::fflush(results_);
 }
 
 void console_sink::draw_progress(const codec::codec& job, int percent) {
     if (!progress_ || percent == last_percent_) return;
     last_percent_ = percent;
     const std::size_t total = job.file_list().size();
-    std::string name = utf8(current_name_);
+    std::string name = printable(current_name_);
     if (name.size() > 48) { // keep the end of long names, cut at a character boundary
         std::size_t from = name.size() - 45;
         while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;

@@ -1,9 +1,13 @@
 // quenderlock-cli: the headless front end over the encryption engine.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <pthread.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "password_input.h"
 #include "sfx_mode.h"
 #include "varn32/files.h"
+#include "varn32/paths.h"
 #include "varn32/strings.h"
 
 namespace {
@@ -29,31 +34,64 @@ int usage_failure(const std::string& message) {
     return 2;
 }
 
-// File names are bytes; the engine works in UTF-16. A name that does not survive the round
-// trip could not be opened again, so it is refused up front.
+// Texts (the hint) are UTF-8; one that does not survive the round trip is refused up front.
 std::u16string to_u16(const std::string& text, const char* what) {
     std::u16string wide = mbstr_to_wstr2(text);
-    if (wstr_to_mbstr2(wide) != text) throw cli::usage_error(std::string(what) + " is not valid UTF-8: " + text);
+    if (wstr_to_mbstr2(wide) != text) throw cli::usage_error(std::string(what) + " is not valid UTF-8");
     return wide;
+}
+
+// One error line about a path, escaped like every other output.
+void path_error(const std::u16string& path, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s: %s\n", program, cli::printable(path).c_str(), message.c_str());
 }
 
 int show_info(const std::vector<std::string>& paths) {
     int status = 0;
     for (const std::string& path : paths) {
+        const std::u16string wide = cli::path_argument(path);
         try {
-            const codec::format::header_info h = codec::read_file_header(to_u16(path, "the path"));
-            std::printf("%s\t%u\t%s\t%s\n", path.c_str(), unsigned{h.version},
-                        cli::utf8(codec::algorithm_display_name(h.algorithm)).c_str(), cli::utf8(h.hint).c_str());
+            const codec::format::header_info h = codec::read_file_header(wide);
+            const std::string hint = h.hint.empty() ? "no hint" : "hint " + cli::printable(h.hint);
+            std::printf("%s\tformat %u\talgorithm %s\t%s\n", cli::printable(wide).c_str(), unsigned{h.version},
+                        cli::utf8(codec::algorithm_display_name(h.algorithm)).c_str(), hint.c_str());
         } catch (const codec::err_exception& e) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), cli::utf8(e.text()).c_str());
-            status = 1;
-        } catch (const cli::usage_error& e) {
-            std::fprintf(stderr, "%s: %s\n", program, e.what());
+            path_error(wide, cli::printable(e.text()));
             status = 1;
         }
     }
     return status;
+}
+
+// A path given on the command line that is missing or cannot be read is reported here, once,
+// and left out; the job goes on with the others.
+bool usable_argument(const std::string& path, const std::u16string& wide) {
+    struct stat st {};
+    int error = 0;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        if (DIR* dir = ::opendir(path.c_str())) ::closedir(dir);
+        else error = errno;
+    } else if (::access(path.c_str(), R_OK) != 0) {
+        error = errno;
+    }
+    if (error == 0) return true;
+    path_error(wide, std::strerror(error));
+    return false;
+}
+
+// The folder below the output folder that a file keeps with --keep-tree: its path after the
+// folder that holds the argument it came from ("a/x/readme.txt" from "a" keeps "a/x/").
+std::u16string kept_folder(const std::u16string& file, std::u16string argument) {
+    while (argument.size() > 1 && argument.back() == u'/') argument.pop_back();
+    const std::u16string leaf = extract_filename_from_path(argument);
+    // "." and ".." name no folder of their own: the tree starts inside them.
+    std::u16string root = leaf == u"." || leaf == u".." ? argument + u"/" : extract_path_from_filename(argument);
+    const std::u16string folder = extract_path_from_filename(file);
+    if (folder.compare(0, root.size(), root) != 0) return {};
+    return folder.substr(root.size());
 }
 
 // Interrupts and termination requests stop the batch the careful way: the file in work ends as
@@ -88,18 +126,13 @@ private:
 };
 
 int run(const cli::arguments& args) {
-    string_list dropped;
-    for (const std::string& path : args.paths) {
-        std::u16string wide = to_u16(path, "the path");
-        if (!file_or_dir_exists(wide)) throw cli::usage_error("no such file or folder: " + path);
-        dropped.push_back(make_string(std::move(wide)));
-    }
+    int status = 0;
     codec::job_options options;
     options.hint = to_u16(args.hint, "the hint");
     if (options.hint.size() > codec::format::hint_max_units)
         throw cli::usage_error("the hint is longer than 63 characters");
     if (!args.output_dir.empty()) {
-        options.output_folder = to_u16(args.output_dir, "the output folder");
+        options.output_folder = cli::path_argument(args.output_dir);
         if (file_or_dir_exists(options.output_folder) && !is_directory(options.output_folder))
             throw cli::usage_error("the output folder is a file: " + args.output_dir);
     }
@@ -108,15 +141,30 @@ int run(const cli::arguments& args) {
     options.overwrite = args.overwrite;
 
     string_list files;
-    const codec::file_list_flags flags = codec::rebuild_file_list(dropped, args.recurse, args.filter, files);
+    bool decrypt_mode = true;
+    for (const std::string& path : args.paths) {
+        const std::u16string wide = cli::path_argument(path);
+        if (!usable_argument(path, wide)) {
+            status = 1;
+            continue;
+        }
+        string_list found;
+        const codec::file_list_flags flags =
+            codec::rebuild_file_list({make_string(wide)}, args.recurse, args.filter, found);
+        decrypt_mode = decrypt_mode && flags.decrypt_mode;
+        for (string_ptr& file : found) {
+            if (args.keep_tree) options.output_subfolders.push_back(kept_folder(*file, wide));
+            files.push_back(std::move(file));
+        }
+    }
     if (files.empty()) {
         if (!args.quiet) std::fprintf(stderr, "%s: no files to process\n", program);
-        return 0;
+        return status;
     }
 
     cli::password password;
     if (!args.password_file.empty()) cli::read_password_file(args.password_file, password);
-    else cli::ask_password(!flags.decrypt_mode, password);
+    else cli::ask_password(!decrypt_mode, password);
 
     const bool show_progress = !args.quiet && ::isatty(STDERR_FILENO);
     cli::console_sink sink(stdout, show_progress ? stderr : nullptr);
@@ -133,7 +181,7 @@ int run(const cli::arguments& args) {
     }
     job.ReleaseThreadHandle();
     const codec::job_statistics& stats = job.statistics();
-    return stats.errors == 0 && !job.cancelled() ? 0 : 1;
+    return status == 0 && stats.errors == 0 && !job.cancelled() ? 0 : 1;
 }
 
 } // namespace
@@ -146,10 +194,17 @@ int main(int argc, char** argv) {
             std::fputs(cli::help_text, stdout);
             return 0;
         }
+        if (args.version) {
+            std::fputs(cli::version_text, stdout);
+            return 0;
+        }
         if (args.info) return show_info(args.paths);
         if (args.sfx) return cli::create_sfx_programs(args);
         return run(args);
     } catch (const cli::usage_error& e) {
         return usage_failure(e.what());
+    } catch (const cli::input_error& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        return 1;
     }
 }

@@ -130,11 +130,15 @@ void ask_password(bool confirm, password& out) {
     try {
         if (!first.Allocate(max_line_bytes) || !second.Allocate(max_line_bytes))
             throw usage_error("no memory for the password");
-        prompt_line(fd, "Password: ", first, first_length);
-        if (confirm) {
+        // A typing slip in one of the two costs a new try, not the whole command.
+        for (int attempt = 1;; ++attempt) {
+            prompt_line(fd, "Password: ", first, first_length);
+            if (!confirm) break;
             prompt_line(fd, "Retype password: ", second, second_length);
-            if (first_length != second_length || std::memcmp(first.data(), second.data(), first_length) != 0)
-                throw usage_error("the passwords do not match");
+            if (first_length == second_length && std::memcmp(first.data(), second.data(), first_length) == 0) break;
+            if (attempt == max_password_tries) throw input_error("the passwords do not match");
+            static const char again[] = "The passwords do not match. Try again.\n";
+            (void)!::write(fd, again, sizeof again - 1);
         }
     } catch (...) {
         ::close(fd);

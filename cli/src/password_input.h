@@ -14,6 +14,7 @@ namespace cli {
 
 // The longest password in UTF-16 units (the engine keeps derived texts in 4096-byte buffers).
 inline constexpr std::size_t max_password_units = 1024;
+inline constexpr int max_password_tries = 3;
 
 struct password {
     SafeBuffer utf16; // the units, then a 0 unit
@@ -23,7 +24,8 @@ struct password {
 // Each throws usage_error with a message that says what is wrong (and never shows the password).
 // path "-" reads standard input.
 void read_password_file(const std::string& path, password& out);
-// Asks on the controlling terminal; with confirm, asks again and requires the same text.
+// Asks on the controlling terminal; with confirm, asks again and requires the same text, starting
+// over up to max_password_tries times (then input_error).
 void ask_password(bool confirm, password& out);
 
 // Strict UTF-8 to UTF-16; false for malformed input or when capacity (in units) is too small.

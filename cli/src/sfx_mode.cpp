@@ -43,11 +43,10 @@ std::u16string default_stub() {
 }
 
 // A result is one line: the engine's multi-line texts are joined with spaces.
-std::string one_line(const std::u16string& text) {
-    std::string line = utf8(text);
-    for (char& c : line)
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    return line;
+std::string one_line(std::u16string text) {
+    for (char16_t& c : text)
+        if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
+    return printable(text);
 }
 
 void print_result(const std::string& status, const std::string& source, const std::string& destination) {
@@ -58,30 +57,26 @@ void print_result(const std::string& status, const std::string& source, const st
 } // namespace
 
 int create_sfx_programs(const arguments& args) {
-    const std::u16string stub = args.stub.empty() ? default_stub() : mbstr_to_wstr2(args.stub);
+    const std::u16string stub = args.stub.empty() ? default_stub() : path_argument(args.stub);
     option_prompts prompts(args.overwrite);
     int status = 0;
     for (const std::string& path : args.paths) {
-        const std::u16string source = mbstr_to_wstr2(path);
+        const std::u16string source = path_argument(path);
         std::u16string message, output;
         bool made = false;
-        if (wstr_to_mbstr2(source) != path) {
-            message = u"The path is not valid UTF-8";
-        } else {
-            try {
-                // Only a ".drp" file can be read by the stub; anything else is refused up front.
-                codec::read_file_header(source);
-                made = codec::create_sfx(prompts, source, stub, nullptr, {&message, codec::error_text_limit}, &output);
-                const std::u16string boxed = prompts.take();
-                if (!made && message.empty()) message = boxed;
-            } catch (const codec::err_exception& e) {
-                message = e.text();
-            }
+        try {
+            // Only a ".drp" file can be read by the stub; anything else is refused up front.
+            codec::read_file_header(source);
+            made = codec::create_sfx(prompts, source, stub, nullptr, {&message, codec::error_text_limit}, &output);
+            const std::u16string boxed = prompts.take();
+            if (!made && message.empty()) message = boxed;
+        } catch (const codec::err_exception& e) {
+            message = e.text();
         }
         if (made) {
-            print_result(created_text, path, utf8(output));
+            print_result(created_text, printable(source), printable(output));
         } else {
-            print_result(one_line(message), path, utf8(codec::log_text_error));
+            print_result(one_line(message), printable(source), utf8(codec::log_text_error));
             status = 1;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "codec/transform.h"
 #include "item_work.h"
+#include "secure_pool.h"
 #include "varn32/files.h"
 #include "varn32/paths.h"
 #include "varn32/values.h"
@@ -46,7 +47,7 @@ std::u16string elapsed_text(int64_t t) {
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-codec::codec() = default;
+codec::codec() : pool_holder_(std::make_unique<detail::secure_pool>()) {}
 
 codec::~codec() {
     std::shared_ptr<thread_state> state;
@@ -91,6 +92,7 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
     sink_ = &sink;
     settings_.output_folder = options.output_folder;
     if (!settings_.output_folder.empty()) ensure_backslash(settings_.output_folder);
+    output_base_ = settings_.output_folder;
     settings_.hint = options.hint;
     settings_.obfuscate_names = options.obfuscate_names;
     settings_.overwrite = options.overwrite;
@@ -203,6 +205,21 @@ void codec::collect_original(const std::u16string& source) {
     erase_outputs_.push_back(output);
 }
 
+// An original left in place is a failure the user must hear of: it is still there in clear.
+void codec::record_erase_failures(const erase_failures& failures) {
+    for (const erase_failure& failure : failures) {
+        auto item = std::make_shared<_log_item>();
+        item->text = error_text(failure.code, failure.detail);
+        item->source_path = failure.path;
+        item->source_name = extract_filename_from_path(failure.path);
+        item->destination_path = log_text_error;
+        item->destination_name = log_text_error;
+        item->icon = sink_->file_icon(failure.path);
+        work_.log.push_back(std::move(item));
+        ++work_.stats.errors;
+    }
+}
+
 void codec::finish_elapsed_text() { work_.stats.elapsed = elapsed_text(now_seconds() - start_seconds_); }
 
 void codec::process_files() {
@@ -217,6 +234,14 @@ void codec::process_files() {
         const std::u16string folder = extract_path_from_filename(path);
         send(event_file_start, 0, name.c_str(), folder.c_str());
 
+        if (!output_base_.empty() && options_.output_subfolders.size() == files_.size()) {
+            const std::u16string& sub = options_.output_subfolders[static_cast<std::size_t>(index)];
+            const std::u16string target = output_base_ + sub;
+            if (target != settings_.output_folder) {
+                settings_.output_folder = target;
+                if (!sub.empty() && !is_existing_directory(target)) create_directory(target);
+            }
+        }
         work_.current_item_size = get_filesize(path);
         current_item_size_text_ = size_to_str2(work_.current_item_size);
         select_transform_row(row_library);
@@ -257,6 +282,11 @@ void codec::thread_body() {
         send(event_encrypt_failed, 0, text.c_str(), path.c_str());
     };
     work_.icon_for = [this](const std::u16string& path) { return sink_->file_icon(path); };
+    work_.pool = pool_holder_.get();
+    work_.swept_folders.clear();
+    work_.run_started = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
     erase_list_.clear();
     erase_outputs_.clear();
 
@@ -275,12 +305,14 @@ void codec::thread_body() {
     send(event_batch_complete);
 
     if (!erase_list_.empty()) {
-        sink_->erase_files(erase_list_);
+        record_erase_failures(sink_->erase_files(erase_list_));
         erase_list_.clear();
         erase_outputs_.clear();
     }
 
     keys_.zero();
+    pool_holder_->release();
+    varn32cipher::release_keys();
     clear_legacy_key();
     work_.destination.clear();
     {

@@ -11,6 +11,7 @@
 #include "codec/format.h"
 #include "codec/transform.h"
 #include "item_work.h"
+#include "piece_writer.h"
 #include "varn32/paths.h"
 #include "varn32cipher/safe_buffer.h"
 #include "varn32cipher/varn32cipher.h"
@@ -29,65 +30,93 @@ constexpr const char16_t* name_breakers = u"/";
 
 bool is_plain_file_name(const std::u16string& name) {
     if (name.empty() || name == u"." || name == u"..") return false;
-    return name.find_first_of(name_breakers) == std::u16string::npos;
+    return name.find_first_of(name_breakers) == std::u16string::npos && !detail::has_control_character(name);
 }
 
 void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, detail::pending_output& out,
                   std::u16string& hint) {
     const item_settings& settings = *ctx.settings;
     const uint32_t base = ctx.source_offset;
-    detail::open_source(source, path, base == 0);
+    // The data is read straight into the writer's slots: the stream needs no buffer of its own.
+    detail::open_source(source, path, base == 0, 0);
 
     format::header_info header;
-    SafeBuffer sealed;
     // The hint and algorithm count also when the password is wrong.
     auto take_header = [&] {
         hint = header.hint;
         if (header.version == format::version_1024 || header.version == format::version_2048)
             ctx.file_algorithm = header.algorithm;
     };
-    try {
-        detail::open_sealed_block(source, base, *ctx.keys, header, sealed);
-    } catch (const err_exception&) {
+
+    detail::secure_pool own;
+    format::sealed_fields fields;
+    {
+        uint8_t* sealed = detail::pooled(ctx, own, detail::pool_sealed, format::sealed_size).data();
+        const detail::wipe_on_exit sealed_wipe{sealed, format::sealed_size};
+        try {
+            detail::open_sealed_block(source, base, *ctx.keys, header, sealed);
+        } catch (const err_exception&) {
+            take_header();
+            throw;
+        }
         take_header();
-        throw;
+        fields = format::read_sealed_fields(sealed);
     }
-    take_header();
-    const format::sealed_fields fields = format::read_sealed_fields(sealed.data());
-    sealed.Release();
     if (!is_plain_file_name(fields.stored_name)) throw err_exception(err_invalid_file);
 
     const std::u16string folder =
         settings.output_folder.empty() ? extract_path_from_filename(path) : settings.output_folder;
     ctx.destination = folder + fields.stored_name;
     detail::check_destination(ctx.destination, path, settings.overwrite);
-    out.create(ctx.destination, settings.durable_outputs);
+    detail::sweep_folder_once(ctx, folder);
+    out.create(ctx.destination, settings.durable_outputs, source.permissions());
     FileStream& dest = out.stream();
 
-    // Only the plain size goes out; the filler of the last block is never written.
+    // Only the plain size goes out; the filler of the last block is never written. Larger files
+    // are decrypted, checksummed and written on a second thread while the next piece is read.
     uint32_t count = 0;
     uint32_t crc = 0;
     uint64_t done = 0, written = 0;
     int last_percent = -1;
-    while (done < fields.data_size) {
-        count = static_cast<uint32_t>(std::min<uint64_t>(source.capacity(), fields.data_size - done));
-        if (!source.ReadChunk(count) || count == 0) break;
-        current_stream_transform(source, 0);
-        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, fields.plain_size - written));
-        if (n) {
-            crc = crc32_update(crc, source.data(), n);
-            detail::write_all(dest, source.data(), n, ctx.destination);
-            written += n;
+    const bool threaded = fields.plain_size >= detail::piece_writer::threaded_size;
+    const uint32_t piece_data = detail::piece_writer::piece_data_for(threaded);
+    SafeBuffer& slots = detail::pooled(ctx, own, detail::pool_pieces,
+                                       detail::piece_writer::memory_needed(0, piece_data, threaded));
+    {
+        detail::piece_writer writer(
+            dest, ctx.destination, nullptr, 0, piece_data, threaded,
+            [](void* checksum, uint8_t* data, uint32_t length, uint32_t kept) {
+                current_buffer_transform(data, length, 0);
+                auto& crc_so_far = *static_cast<uint32_t*>(checksum);
+                crc_so_far = crc32_update(crc_so_far, data, kept);
+            },
+            &crc, slots);
+        const uint64_t total = source.full_size() - base;
+        while (done < fields.data_size) {
+            const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(piece_data, fields.data_size - done));
+            uint8_t* data = writer.next_data(wanted);
+            count = wanted;
+            if (!source.Read(data, count) || count == 0) break;
+            const uint32_t blocks = count / format::block_size * format::block_size;
+            const uint32_t kept = static_cast<uint32_t>(std::min<uint64_t>(blocks, fields.plain_size - written));
+            done += count;
+            const bool last = done >= fields.data_size || count < wanted || blocks == 0;
+            written += kept;
+            writer.submit(blocks, last, kept);
+            detail::check_stop(ctx);
+            detail::report_progress(ctx, last_percent, done, total);
+            if (last) break;
         }
-        detail::check_stop(ctx);
-        done += count;
-        detail::report_progress(ctx, last_percent, done, source.full_size() - base);
+        writer.finish();
     }
     const uint64_t source_size = source.size();
     source.Close();
-    // A damaged file still leaves its output in place, for what can be saved from it.
+    if (written != fields.plain_size || crc != fields.checksum) {
+        // A damaged file still leaves its output, for what can be saved from it; never over an
+        // existing file.
+        throw err_exception(err_checksum, out.commit_damaged());
+    }
     out.commit(settings.overwrite);
-    if (written != fields.plain_size || crc != fields.checksum) throw err_exception(err_checksum, ctx.destination);
     ctx.stats.bytes_processed += source_size;
 }
 

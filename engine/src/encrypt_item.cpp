@@ -12,6 +12,7 @@
 #include "item_work.h"
 #include "piece_writer.h"
 #include "random_bytes.h"
+#include "secure_pool.h"
 #include "varn32/paths.h"
 #include "varn32cipher/safe_buffer.h"
 #include "varn32cipher/varn32cipher.h"
@@ -20,19 +21,6 @@ namespace codec {
 namespace {
 
 using detail::piece_writer;
-
-// From this size on, writing overlaps reading and encrypting; below it a thread costs more
-// than it saves.
-constexpr uint64_t threaded_write_size = 1u << 20;
-// Chunks in one piece of a threaded write: each hand-over costs a wake-up of the other thread.
-constexpr uint32_t chunks_per_piece = 8;
-
-// The sealed block before encryption holds the verifier: keep it out of ordinary memory.
-struct sealed_block_buffer {
-    SafeBuffer memory;
-    uint8_t* data() { return memory.data(); }
-    ~sealed_block_buffer() { memory.Release(); }
-};
 
 void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, detail::pending_output& out) {
     const item_settings& settings = *ctx.settings;
@@ -47,41 +35,69 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     ctx.written_algorithm = static_cast<uint8_t>(algorithm);
 
     const std::u16string name = extract_filename_from_path(path);
-    if (name.size() > format::stored_name_max_units) throw err_exception(err_open, path);
+    if (name.size() > format::stored_name_max_units || detail::has_control_character(name))
+        throw err_exception(err_open, path);
 
-    sealed_block_buffer sealed;
-    if (!sealed.memory.Allocate(format::sealed_size, SafeBuffer::automatic) ||
-        !platform::random_bytes(sealed.data(), format::sealed_size))
-        throw err_exception(err_open);
-    format::write_sealed_verifier(sealed.data(), ctx.keys->verifier_text());
+    // The sealed block before encryption holds the verifier: secure memory, wiped after use.
+    detail::secure_pool own;
+    uint8_t* sealed = detail::pooled(ctx, own, detail::pool_sealed, format::sealed_size).data();
+    const detail::wipe_on_exit sealed_wipe{sealed, format::sealed_size};
+    if (!platform::random_bytes(sealed, format::sealed_size)) throw err_exception(err_open);
+    format::write_sealed_verifier(sealed, ctx.keys->verifier_text());
 
     std::u16string obfuscated;
     if (settings.obfuscate_names) obfuscated = obfuscated_name();
     ctx.destination = encrypted_destination(path, settings.output_folder,
                                             settings.obfuscate_names ? &obfuscated : nullptr);
     detail::check_destination(ctx.destination, path, settings.overwrite);
-    out.create(ctx.destination, settings.durable_outputs);
+    detail::sweep_folder_once(ctx, extract_path_from_filename(ctx.destination));
+    out.create(ctx.destination, settings.durable_outputs, source.permissions());
     FileStream& dest = out.stream();
 
     // The header goes out first with a zeroed place for the sealed block, which is filled once
-    // its checksum is known. Larger files are read and written in pieces of several chunks
+    // its checksum is known (written in place afterwards, unless the file fit one piece). Larger
+    // files are read and written in pieces of several chunks
     // (fewer system calls), encrypted and written on a second thread while the next piece is
     // read and checksummed.
     std::array<uint8_t, format::data_offset> lead{};
     std::copy(header.begin(), header.end(), lead.begin());
-    const bool threaded = plain_size >= threaded_write_size;
-    const uint32_t piece_data = (threaded ? chunks_per_piece : 1) * chunk_size;
-    piece_writer writer(dest, ctx.destination, lead.data(), piece_data, threaded,
-                        [](uint8_t* data, uint32_t length) { current_buffer_transform(data, length, 1); });
+    const bool threaded = plain_size >= piece_writer::threaded_size;
+    const uint32_t piece_data = piece_writer::piece_data_for(threaded);
+    SafeBuffer& slots =
+        detail::pooled(ctx, own, detail::pool_pieces, piece_writer::memory_needed(lead.size(), piece_data, threaded));
+    piece_writer writer(
+        dest, ctx.destination, lead.data(), lead.size(), piece_data, threaded,
+        [](void*, uint8_t* data, uint32_t length, uint32_t) { current_buffer_transform(data, length, 1); }, nullptr,
+        slots);
 
     uint32_t crc = 0;
     uint64_t done = 0;
     int last_percent = -1;
+    // The sealed block once the checksum is known. A file that fits one piece (most small files)
+    // gets it into the lead before anything is written, so it goes out in a single write.
+    const auto seal = [&] {
+        format::sealed_fields fields;
+        fields.stored_name = name;
+        fields.plain_size = plain_size;
+        fields.data_size = data_size;
+        fields.checksum = crc;
+        format::write_sealed_fields(sealed, fields);
+        current_buffer_transform(sealed, format::sealed_size, 1);
+    };
+    bool sealed_in_lead = false;
+    const auto seal_into_lead = [&] {
+        seal();
+        std::copy(sealed, sealed + format::sealed_size, lead.begin() + format::header_size);
+        writer.replace_lead(lead.data());
+        sealed_in_lead = true;
+    };
+    if (plain_size == 0) seal_into_lead();
     while (done < plain_size) {
-        uint8_t* data = writer.next_data();
         const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(piece_data, plain_size - done));
+        uint8_t* data = writer.next_data(wanted);
         uint32_t got = wanted;
         if (!source.Read(data, got) || got == 0) break;
+        const bool first = done == 0;
         for (uint32_t offset = 0; offset < got; offset += chunk_size) {
             const uint32_t count = std::min(chunk_size, got - offset);
             crc = crc32_update(crc, data + offset, count);
@@ -89,23 +105,22 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
             detail::check_stop(ctx);
             detail::report_progress(ctx, last_percent, done, plain_size);
         }
+        if (first && done == plain_size) seal_into_lead();
         // The last piece goes out up to the block boundary; its filler is what the slot holds.
         writer.submit(format::data_size_for(got), done == plain_size);
         if (got < wanted) break; // the source ended early
     }
     writer.finish();
-    // A source that shrank while it was read would give a file that cannot decrypt.
-    if (done != plain_size) throw err_exception(err_read, path);
+    secure_wipe(lead.data(), lead.size());
+    // A source that shrank while it was read would give a file that cannot decrypt; one that
+    // grew or was rewritten would lose what changed (and its original would be erased).
+    if (done != plain_size || source.ChangedSinceOpen()) throw err_exception(err_read, path);
 
-    format::sealed_fields fields;
-    fields.stored_name = name;
-    fields.plain_size = plain_size;
-    fields.data_size = data_size;
-    fields.checksum = crc;
-    format::write_sealed_fields(sealed.data(), fields);
-    current_buffer_transform(sealed.data(), format::sealed_size, 1);
-    if (!dest.Seek(static_cast<int32_t>(format::header_size))) throw err_exception(err_write, ctx.destination);
-    detail::write_all(dest, sealed.data(), format::sealed_size, ctx.destination);
+    if (!sealed_in_lead) {
+        seal();
+        if (!dest.Seek(static_cast<int32_t>(format::header_size))) throw err_exception(err_write, ctx.destination);
+        detail::write_all(dest, sealed, format::sealed_size, ctx.destination);
+    }
 
     ctx.stats.bytes_processed += plain_size;
     out.close();

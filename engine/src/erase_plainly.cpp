@@ -1,13 +1,24 @@
 #include "codec/batch_job.h"
+#include "codec/errors.h"
 #include "platform_file.h"
 
 namespace codec {
 
-void erase_plainly(const string_list& paths, const std::atomic<bool>* stop) {
+erase_failures erase_plainly(const string_list& paths, const std::atomic<bool>* stop) {
+    erase_failures failures;
     for (const string_ptr& path : paths) {
-        if (stop && stop->load()) return;
-        if (path) platform::remove_file(*path);
+        if (stop && stop->load()) break;
+        if (!path) continue;
+        std::string reason;
+        switch (platform::erase_original(*path, reason)) {
+        case platform::erase_result::erased: break;
+        case platform::erase_result::link_only: failures.push_back({*path, err_link_erased, {}}); break;
+        case platform::erase_result::failed:
+            failures.push_back({*path, err_erase, std::u16string(reason.begin(), reason.end())});
+            break;
+        }
     }
+    return failures;
 }
 
 } // namespace codec

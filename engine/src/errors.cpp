@@ -17,6 +17,8 @@ constexpr const char16_t* messages[error_code_count] = {
     u"File too large (the limit is 4 GiB)",
     u"File read error",
     u"File write error",
+    u"Original not erased",
+    u"Only the symbolic link was erased, not the file it points to",
 };
 
 } // namespace

@@ -4,9 +4,9 @@
 
 namespace codec {
 
-void event_sink::erase_files(const string_list& paths) {
+erase_failures event_sink::erase_files(const string_list& paths) {
     erase_stop_ = false;
-    erase_plainly(paths, &erase_stop_);
+    return erase_plainly(paths, &erase_stop_);
 }
 
 void event_sink::stop_erasing() { erase_stop_ = true; }

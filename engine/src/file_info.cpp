@@ -29,8 +29,9 @@ std::u16string read_stored_name(const std::u16string& path, const derived_keys& 
         throw err_exception(err_open);
     format::header_info header;
     SafeBuffer sealed;
+    if (!sealed.Allocate(format::sealed_size, SafeBuffer::automatic)) throw err_exception(err_open);
     try {
-        detail::open_sealed_block(stream, 0, keys, header, sealed);
+        detail::open_sealed_block(stream, 0, keys, header, sealed.data());
     } catch (const err_exception&) {
         clear_legacy_key();
         throw;

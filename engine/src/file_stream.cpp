@@ -20,6 +20,8 @@ void FileStream::reset() {
     handle_ = no_handle;
     size_ = 0;
     full_size_ = 0;
+    permissions_ = 0;
+    modified_ = 0;
     access_ = 0;
     creation_ = 0;
     write_through_ = false;
@@ -27,10 +29,12 @@ void FileStream::reset() {
 }
 
 bool FileStream::Open(const std::u16string& path, bool sequential, int access, int creation,
-                      uint32_t attributes, uint32_t capacity) {
+                      uint32_t attributes, uint32_t capacity, uint32_t permissions) {
     reset();
     platform::file_handle h = platform::no_file;
-    if (!platform::open_file(path, access == write_access ? 1 : 0, creation, sequential, h)) return false;
+    platform::file_facts facts;
+    if (!platform::open_file(path, access == write_access ? 1 : 0, creation, sequential, h, &facts, permissions))
+        return false;
     handle_ = h;
     if (capacity != 0 && !buffer_.Allocate(capacity, SafeBuffer::automatic)) {
         platform::close_file(handle_);
@@ -38,8 +42,10 @@ bool FileStream::Open(const std::u16string& path, bool sequential, int access, i
         return false;
     }
     path_ = path;
-    platform::handle_size(handle_, full_size_);
+    full_size_ = facts.size;
     size_ = static_cast<uint32_t>(full_size_);
+    permissions_ = facts.permissions;
+    modified_ = facts.modified;
     access_ = access;
     creation_ = creation;
     write_through_ = (attributes & attr_write_through) != 0;
@@ -85,6 +91,17 @@ bool FileStream::ReadChunk(uint32_t& count) {
 bool FileStream::Seek(int32_t position) { return is_open() && platform::seek_file(handle_, position); }
 
 bool FileStream::SetEnd() { return is_open() && platform::set_end_of_file(handle_); }
+
+bool FileStream::SetPermissions(uint32_t permissions) {
+    return is_open() && platform::set_permissions(handle_, permissions);
+}
+
+bool FileStream::ChangedSinceOpen() const {
+    platform::file_facts facts;
+    facts.size = full_size_;
+    facts.modified = modified_;
+    return !is_open() || platform::changed_since(handle_, facts);
+}
 
 uint32_t file_size(const std::u16string& path) { return static_cast<uint32_t>(get_filesize(path)); }
 

@@ -2,24 +2,47 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform_file.h"
-#include "varn32/strings.h"
+#include "varn32/paths.h"
 
 namespace codec::platform {
 namespace {
 
-std::string native(const std::u16string& path) { return wstr_to_mbstr2(path); }
+// The file system's bytes of a path, lossless (see path_to_native); "" for a path that names no file.
+std::string native(const std::u16string& path) {
+    std::string bytes;
+    if (!path_to_native(path, bytes)) bytes.clear();
+    return bytes;
+}
 
 int fd_of(file_handle h) { return static_cast<int>(h); }
 
+int64_t modified_of(const struct stat& st) {
+    return int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+void fill_facts(const struct stat& st, file_facts* facts) {
+    if (!facts) return;
+    facts->size = static_cast<uint64_t>(st.st_size);
+    facts->permissions = static_cast<uint32_t>(st.st_mode & 0777);
+    facts->modified = modified_of(st);
+}
+
+// From this size on the kernel is told the file is read in order (a call that costs more than it
+// saves on small files).
+constexpr off_t sequential_hint_size = 1 << 20;
+
 } // namespace
 
-bool open_file(const std::u16string& path, int access, int creation, bool sequential, file_handle& handle) {
+bool open_file(const std::u16string& path, int access, int creation, bool sequential, file_handle& handle,
+               file_facts* facts, uint32_t permissions) {
     handle = no_file;
     const std::string name = native(path);
     if (name.empty()) return false;
@@ -30,21 +53,39 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
     case 3: flags |= O_CREAT | O_EXCL; break;
     default: return false;
     }
-    // A FIFO or a device would block or never end: open without waiting, keep regular files only.
+    // A FIFO or a device would block or never end: open without waiting, keep regular files
+    // only. On a regular file the flag changes nothing, so it stays set.
     flags |= O_NONBLOCK;
     int fd;
-    do fd = ::open(name.c_str(), flags, 0666);
+    do fd = ::open(name.c_str(), flags, static_cast<mode_t>(permissions & 07777));
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
+    if (creation == 3) {
+        // A file this call created is a new regular file: nothing to check, nothing to tell but
+        // that it is empty.
+        if (facts) *facts = file_facts{0, permissions & 0777, 0};
+    } else {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        fill_facts(st, facts);
+        if (sequential && access != 1 && st.st_size >= sequential_hint_size)
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (sequential && access != 1) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     handle = fd;
     return true;
+}
+
+bool changed_since(file_handle handle, const file_facts& facts) {
+    struct stat st {};
+    if (::fstat(fd_of(handle), &st) != 0) return true;
+    return static_cast<uint64_t>(st.st_size) != facts.size || modified_of(st) != facts.modified;
+}
+
+bool set_permissions(file_handle handle, uint32_t permissions) {
+    return ::fchmod(fd_of(handle), static_cast<mode_t>(permissions & 07777)) == 0;
 }
 
 bool read_file(file_handle handle, void* data, uint32_t count, uint32_t& done) {
@@ -114,14 +155,13 @@ bool remove_file(const std::u16string& path) {
 
 bool move_file(const std::u16string& from, const std::u16string& to, bool replace) {
     const std::string a = native(from), b = native(to);
+    if (a.empty() || b.empty()) return false;
     if (replace) return ::rename(a.c_str(), b.c_str()) == 0;
-    // A hard link fails when the name is taken, so nothing that appeared meanwhile is replaced.
-    if (::link(a.c_str(), b.c_str()) != 0) {
-        if (errno == EEXIST) return false;
-        // File systems without hard links: rename without replacing where the kernel offers it.
-        if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
-        return false;
-    }
+    // Nothing that appeared under the name meanwhile is replaced: one call where the file system
+    // offers it, else a hard link, which fails when the name is taken.
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(a.c_str(), b.c_str()) != 0) return false;
     ::unlink(a.c_str());
     return true;
 }
@@ -130,6 +170,54 @@ bool same_file(const std::u16string& a, const std::u16string& b) {
     struct stat sa {}, sb {};
     if (::stat(native(a).c_str(), &sa) != 0 || ::stat(native(b).c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+namespace {
+
+bool is_part_name(const char* name) {
+    static constexpr char prefix[] = ".ql-", suffix[] = ".part";
+    if (std::strlen(name) != 4 + 16 + 5 || std::memcmp(name, prefix, 4) != 0 || std::memcmp(name + 20, suffix, 5) != 0)
+        return false;
+    for (int i = 4; i < 20; ++i)
+        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return false;
+    return true;
+}
+
+} // namespace
+
+void remove_stale_parts(const std::u16string& folder, int64_t before) {
+    const std::string name = native(folder.empty() ? u"." : folder);
+    if (name.empty()) return;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const uid_t me = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!is_part_name(entry->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == me && modified_of(st) < before) ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+erase_result erase_original(const std::u16string& path, std::string& reason) {
+    const std::string name = native(path);
+    if (name.empty()) {
+        reason = std::strerror(ENOENT);
+        return erase_result::failed;
+    }
+    struct stat st {};
+    const bool link = ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::unlink(name.c_str()) != 0) {
+        reason = std::strerror(errno);
+        return erase_result::failed;
+    }
+    return link ? erase_result::link_only : erase_result::erased;
 }
 
 } // namespace codec::platform

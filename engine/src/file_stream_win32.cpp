@@ -19,7 +19,8 @@ constexpr DWORD piece_limit = 1u << 30;
 
 } // namespace
 
-bool open_file(const std::u16string& path, int access, int creation, bool sequential, file_handle& handle) {
+bool open_file(const std::u16string& path, int access, int creation, bool sequential, file_handle& handle,
+               file_facts* facts, uint32_t /*permissions*/) {
     handle = no_file;
     if (path.empty()) return false;
     DWORD disposition;
@@ -39,8 +40,26 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
         return false;
     }
     handle = reinterpret_cast<file_handle>(h);
+    if (facts) {
+        *facts = file_facts{};
+        handle_size(handle, facts->size);
+        FILETIME written;
+        if (GetFileTime(h, nullptr, nullptr, &written))
+            facts->modified = static_cast<int64_t>((uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime);
+    }
     return true;
 }
+
+bool changed_since(file_handle handle, const file_facts& facts) {
+    file_facts now;
+    FILETIME written;
+    if (!handle_size(handle, now.size) || !GetFileTime(native(handle), nullptr, nullptr, &written)) return true;
+    now.modified = static_cast<int64_t>((uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime);
+    return now.size != facts.size || now.modified != facts.modified;
+}
+
+// Windows files carry no permission bits; the folder's inherited access applies.
+bool set_permissions(file_handle, uint32_t) { return true; }
 
 bool read_file(file_handle handle, void* data, uint32_t count, uint32_t& done) {
     done = 0;
@@ -115,6 +134,15 @@ bool same_file(const std::u16string& a, const std::u16string& b) {
     }
     return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
            info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+// The stub writes into one folder once; it leaves other programs' files alone.
+void remove_stale_parts(const std::u16string&, int64_t) {}
+
+erase_result erase_original(const std::u16string& path, std::string& reason) {
+    if (remove_file(path)) return erase_result::erased;
+    reason = "the file could not be deleted";
+    return erase_result::failed;
 }
 
 } // namespace codec::platform

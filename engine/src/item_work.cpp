@@ -1,5 +1,6 @@
 #include "item_work.h"
 
+#include <algorithm>
 #include <array>
 
 #include "codec/errors.h"
@@ -13,14 +14,17 @@
 
 namespace codec::detail {
 
-void pending_output::create(const std::u16string& destination, bool durable) {
+void pending_output::create(const std::u16string& destination, bool durable, uint32_t permissions) {
     destination_ = destination;
+    permissions_ = permissions & 0777;
     const std::u16string folder = extract_path_from_filename(destination);
     const uint32_t attributes = FileStream::attr_normal | (durable ? FileStream::attr_write_through : 0u);
     // A hidden name of fixed length, so a destination name near the length limit still works.
     for (int attempt = 0; attempt < 8; ++attempt) {
         temporary_ = folder + u".ql-" + random_string(16) + u".part";
-        if (stream_.Open(temporary_, true, FileStream::write_access, FileStream::create_new, attributes, 0))
+        // Never wider than the finished file, and never open to others while partial.
+        if (stream_.Open(temporary_, true, FileStream::write_access, FileStream::create_new, attributes, 0,
+                         permissions_ & 0600))
             return;
         if (!file_or_dir_exists(temporary_)) break;
     }
@@ -29,7 +33,11 @@ void pending_output::create(const std::u16string& destination, bool durable) {
 }
 
 void pending_output::close(uint32_t truncate_position) {
-    if (stream_.is_open() && !stream_.Close(truncate_position)) throw err_exception(err_write, destination_);
+    if (!stream_.is_open()) return;
+    // The complete file may open up to its source's bits (the owner's were set at creation).
+    bool ok = (permissions_ & ~0600u) == 0 || stream_.SetPermissions(permissions_);
+    if (!stream_.Close(truncate_position)) ok = false;
+    if (!ok) throw err_exception(err_write, destination_);
 }
 
 void pending_output::commit(bool overwrite) {
@@ -42,10 +50,64 @@ void pending_output::commit(bool overwrite) {
     throw err_exception(err_overwrite);
 }
 
+std::u16string pending_output::commit_damaged() {
+    close();
+    for (int number = 1; number <= 9; ++number) {
+        const std::u16string name = number == 1 && !file_or_dir_exists(destination_) ? destination_
+                                                                                      : damaged_name(destination_, number);
+        if (platform::move_file(temporary_, name, false)) {
+            temporary_.clear();
+            return name;
+        }
+        if (!file_or_dir_exists(name)) break;
+    }
+    throw err_exception(err_overwrite);
+}
+
+std::u16string damaged_name(const std::u16string& destination, int number) {
+    const std::size_t slash = destination.rfind(u'/');
+    std::size_t dot = destination.rfind(u'.');
+    // A leading dot starts a hidden name, not an extension.
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot <= slash + 1) ||
+        (slash == std::u16string::npos && dot == 0))
+        dot = destination.size();
+    std::u16string mark = u" (damaged";
+    if (number > 1) {
+        mark += u' ';
+        mark += static_cast<char16_t>(u'0' + number % 10);
+    }
+    mark += u')';
+    return destination.substr(0, dot) + mark + destination.substr(dot);
+}
+
+void sweep_folder_once(item_context& context, const std::u16string& folder) {
+    if (context.run_started == 0) return;
+    // Outputs come folder by folder: the last one swept is the one asked for again most often.
+    auto& swept = context.swept_folders;
+    if (!swept.empty() && swept.back() == folder) return;
+    if (std::find(swept.begin(), swept.end(), folder) != swept.end()) return;
+    swept.push_back(folder);
+    platform::remove_stale_parts(folder, context.run_started);
+}
+
 void pending_output::discard() {
     if (stream_.is_open()) stream_.Close();
     if (!temporary_.empty()) platform::remove_file(temporary_);
     temporary_.clear();
+}
+
+// A stored name must come back as the same single file name, and print as itself: control
+// characters (a line break, a terminal escape) would let a name forge output lines.
+bool has_control_character(const std::u16string& name) {
+    for (const char16_t c : name)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    return false;
+}
+
+SafeBuffer& pooled(item_context& ctx, secure_pool& own, pool_purpose purpose, uint32_t size) {
+    SafeBuffer* buffer = (ctx.pool ? ctx.pool : &own)->get(purpose, size);
+    if (!buffer) throw err_exception(err_open);
+    return *buffer;
 }
 
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite) {
@@ -63,7 +125,7 @@ void open_source(FileStream& source, const std::u16string& path, bool test_acces
 }
 
 void open_sealed_block(FileStream& source, uint32_t base, const derived_keys& keys, format::header_info& header,
-                       SafeBuffer& sealed) {
+                       uint8_t* sealed) {
     std::array<uint8_t, format::header_size> header_bytes{};
     uint32_t count = format::header_size;
     if (base != 0) source.Seek(static_cast<int32_t>(base));
@@ -80,11 +142,10 @@ void open_sealed_block(FileStream& source, uint32_t base, const derived_keys& ke
     if (header.sealed_offset != format::header_size)
         source.Seek(static_cast<int32_t>(base + header.sealed_offset));
 
-    if (!sealed.Allocate(format::sealed_size, SafeBuffer::automatic)) throw err_exception(err_open);
     count = format::sealed_size;
-    source.Read(sealed.data(), count);
-    current_buffer_transform(sealed.data(), format::sealed_size, 0);
-    if (!format::sealed_verifier_matches(sealed.data(), keys.verifier_text())) throw err_exception(err_password);
+    source.Read(sealed, count);
+    current_buffer_transform(sealed, format::sealed_size, 0);
+    if (!format::sealed_verifier_matches(sealed, keys.verifier_text())) throw err_exception(err_password);
 }
 
 void write_all(FileStream& stream, const void* data, uint32_t count, const std::u16string& destination) {

@@ -9,6 +9,7 @@
 #include "codec/file_stream.h"
 #include "codec/format.h"
 #include "varn32cipher/safe_buffer.h"
+#include "secure_pool.h"
 
 namespace codec::detail {
 
@@ -21,14 +22,19 @@ public:
     pending_output(const pending_output&) = delete;
     pending_output& operator=(const pending_output&) = delete;
 
-    // Creates the temporary file for destination. Throws error 2 (detail: destination).
-    void create(const std::u16string& destination, bool durable);
+    // Creates the temporary file for destination, open to its owner only; the finished file
+    // gets the given permission bits. Throws error 2 (detail: destination).
+    void create(const std::u16string& destination, bool durable, uint32_t permissions);
     FileStream& stream() { return stream_; }
     // Closes the stream (truncating at truncate_position unless 0). Throws error 12.
     void close(uint32_t truncate_position = 0);
     // Gives the finished file its final name. Throws error 4 when the name was taken meanwhile
     // and overwriting is off, error 3 when an existing file cannot be replaced.
     void commit(bool overwrite);
+    // Gives the finished file its final name, or when that is taken "name (damaged).ext" (then
+    // "name (damaged 2).ext" up to 9), never replacing anything. Returns the name given. Throws
+    // error 3.
+    std::u16string commit_damaged();
     // Closes and removes whatever was written.
     void discard();
 
@@ -36,7 +42,29 @@ private:
     FileStream stream_;
     std::u16string destination_;
     std::u16string temporary_;
+    uint32_t permissions_ = 0600;
 };
+
+// The name a damaged output takes beside an existing destination: "report.txt" gives
+// "report (damaged).txt", then "report (damaged 2).txt" for number 2 (1 to 9).
+std::u16string damaged_name(const std::u16string& destination, int number);
+
+// Removes stale partial outputs from folder ("" for the working folder) once per batch.
+void sweep_folder_once(item_context& context, const std::u16string& folder);
+
+// Wipes a piece of secure memory when the scope ends, however it ends.
+struct wipe_on_exit {
+    uint8_t* data;
+    uint32_t size;
+    ~wipe_on_exit() { secure_wipe(data, size); }
+};
+
+// The batch's buffer for a purpose, or one of the file's own (kept in own) without a batch.
+// Throws error 2 when none can be had.
+SafeBuffer& pooled(item_context& context, secure_pool& own, pool_purpose purpose, uint32_t size);
+
+// True for a name holding a control character (C0, DEL or C1).
+bool has_control_character(const std::u16string& name);
 
 // Checks the destination before anything is written: error 4 when it exists and overwriting is
 // off; error 3 when it exists but cannot be replaced (a folder, or the source itself).
@@ -49,11 +77,11 @@ void open_source(FileStream& source, const std::u16string& path, bool test_acces
                  uint32_t capacity = chunk_size);
 
 // Reads the header at base and the sealed block that follows, selects the file's cipher with
-// keys and decrypts the block into sealed (allocated here). header is filled as soon as it is
-// read. Throws error 5 or 6 for the header, 2 when no secure buffer can be had, 7 when the
-// verifier differs.
+// keys and decrypts the block into sealed (format::sealed_size bytes of the caller's secure
+// memory). header is filled as soon as it is read. Throws error 5 or 6 for the header, 7 when
+// the verifier differs.
 void open_sealed_block(FileStream& source, uint32_t base, const derived_keys& keys, format::header_info& header,
-                       SafeBuffer& sealed);
+                       uint8_t* sealed);
 
 // Writes all of count bytes or throws error 12 (detail: destination).
 void write_all(FileStream& stream, const void* data, uint32_t count, const std::u16string& destination);

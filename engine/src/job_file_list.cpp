@@ -21,15 +21,19 @@ file_list_flags rebuild_file_list(const string_list& dropped, bool recurse, int 
     file_list_flags flags;
     for (const string_ptr& item : dropped) {
         if (!item) continue;
-        if (!is_directory(*item)) {
+        // Whatever cannot be queried or listed stays in the list as a file: opening it fails
+        // with an error that names it, so nothing drops out of the job unreported.
+        if (!is_existing_directory(*item)) {
             classify_and_add(item, filter, files, flags);
             continue;
         }
         flags.has_folders = true;
         string_list tree;
-        if (!get_dir_tree(*item, tree, recurse)) continue;
-        for (const string_ptr& entry : tree)
-            if (!is_directory(*entry)) classify_and_add(entry, filter, files, flags);
+        if (!get_file_tree(*item, tree, recurse)) {
+            classify_and_add(item, filter, files, flags);
+            continue;
+        }
+        for (const string_ptr& entry : tree) classify_and_add(entry, filter, files, flags);
     }
     return flags;
 }

@@ -13,9 +13,23 @@ namespace codec::platform {
 using file_handle = std::intptr_t; // a descriptor, or a Windows HANDLE
 inline constexpr file_handle no_file = -1;
 
+// What opening a file tells about it, from the one query made while opening.
+struct file_facts {
+    uint64_t size = 0;
+    uint32_t permissions = 0; // POSIX permission bits (0 where the system has none)
+    int64_t modified = 0;     // last modification, nanoseconds since 1970
+};
+
 // access: 0 read, 1 write. creation: 1 create always (truncate), 2 open existing,
-// 3 create new (fails when the name exists). Only regular files open.
-bool open_file(const std::u16string& path, int access, int creation, bool sequential, file_handle& handle);
+// 3 create new (fails when the name exists). Only regular files open. A file that is created
+// gets the given permission bits from the start (the system's umask still applies). facts,
+// when given, receives what the open found.
+bool open_file(const std::u16string& path, int access, int creation, bool sequential, file_handle& handle,
+               file_facts* facts = nullptr, uint32_t permissions = 0666);
+// True when the open file's size or modification time is no longer what facts recorded.
+bool changed_since(file_handle handle, const file_facts& facts);
+// Sets the permission bits of an open file exactly (no umask).
+bool set_permissions(file_handle handle, uint32_t permissions);
 // Reads until count bytes or the end of the file; done receives the bytes read.
 bool read_file(file_handle handle, void* data, uint32_t count, uint32_t& done);
 // Writes all count bytes unless the system refuses; done receives the bytes written.
@@ -38,5 +52,14 @@ bool remove_file(const std::u16string& path);
 bool move_file(const std::u16string& from, const std::u16string& to, bool replace);
 // True when both names reach the same file.
 bool same_file(const std::u16string& a, const std::u16string& b);
+
+// Removes what interrupted jobs left in folder: hidden ".ql-" + 16 hex digits + ".part" files
+// owned by this user and last written before the given time (nanoseconds since 1970).
+void remove_stale_parts(const std::u16string& folder, int64_t before);
+
+// Erasing an original after its job. link_only: the name was a symbolic link, which is gone,
+// while the file it named is untouched. failed: reason receives the system's words.
+enum class erase_result { erased, link_only, failed };
+erase_result erase_original(const std::u16string& path, std::string& reason);
 
 } // namespace codec::platform

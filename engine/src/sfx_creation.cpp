@@ -95,7 +95,7 @@ bool create_sfx(sfx_prompts& owner, const std::u16string& encrypted_file, const 
     const bool erase = erase_flag && *erase_flag;
     detail::pending_output out;
     try {
-        out.create(output, erase);
+        out.create(output, erase, 0644); // a program to pass on: readable as a download would be
     } catch (const err_exception&) {
         stub_stream.Close();
         return failure.box(u"Unable to create " + output);

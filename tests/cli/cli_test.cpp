@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <pty.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -125,7 +126,7 @@ TEST_F(Cli, UsageErrorsExitWith2AndTouchNothing) {
         {{"--filter", "some", p("a.txt")}, "--filter takes"},
         {{"--password-file"}, "--password-file needs a value"},
         {{"--quiet=yes", p("a.txt")}, "--quiet takes no value"},
-        {{"--password-file", p("pw"), p("missing")}, "no such file or folder"},
+        {{"--keep-tree", p("a.txt")}, "--keep-tree goes with --output-dir"},
         {{"--password-file", p("empty"), p("a.txt")}, "the password is empty"},
         {{"--password-file", p("nopw"), p("a.txt")}, "cannot read the password file"},
         {{"--password-file", p("pw"), "--hint", long_hint, p("a.txt")}, "hint is longer than 63"},
@@ -153,7 +154,8 @@ TEST_F(Cli, EncryptsAndDecryptsAFolderWithOneLinePerFile) {
 
     r = run({"--info", p("docs/a.drp"), p("docs/sub/b.drp")});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, p("docs/a.drp") + "\t2048\tAES\tusual\n" + p("docs/sub/b.drp") + "\t2048\tAES\tusual\n");
+    EXPECT_EQ(r.out, p("docs/a.drp") + "\tformat 2048\talgorithm AES\thint usual\n" + p("docs/sub/b.drp") +
+                         "\tformat 2048\talgorithm AES\thint usual\n");
 
     fs::remove(dir / "docs/a.txt");
     fs::remove(dir / "docs/sub/b.bin");
@@ -189,7 +191,7 @@ TEST_F(Cli, OptionsReachTheEngine) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(is_obfuscated_name(out[0])) << out[0];
     r = run({"--info", p("out/new/" + out[0])});
-    EXPECT_NE(r.out.find("\t2048\tSerpent\t\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\tformat 2048\talgorithm Serpent\tno hint\n"), std::string::npos) << r.out;
 
     r = run({"--password-file", p("pw"), "--output-dir", p("back"), "--erase-originals", p("out/new")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -274,4 +276,120 @@ TEST(CliPassword, StrictUtf8ToUtf16) {
     char16_t small[2];
     std::size_t units = 0;
     EXPECT_FALSE(cli::utf8_to_utf16(reinterpret_cast<const unsigned char*>("abc"), 3, small, 2, units));
+}
+
+TEST_F(Cli, VersionAndLabelledInfo) {
+    const result v = run({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("quenderlock-cli ", 0), 0u) << v.out;
+    write("a.txt", "alpha");
+    ASSERT_EQ(run({"--password-file", p("pw"), p("a.txt")}).status, 0);
+    EXPECT_EQ(run({"--info", p("a.drp")}).out, p("a.drp") + "\tformat 2048\talgorithm AES\tno hint\n");
+}
+
+TEST_F(Cli, AMissingOrUnreadablePathIsOneErrorLineAndTheRestGoesOn) {
+    write("a.txt", "alpha");
+    fs::create_symlink("nowhere", dir / "dangling");
+    const result r = run({"--password-file", p("pw"), p("missing"), p("a.txt"), p("dangling")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quenderlock-cli: " + p("missing") + ": No such file or directory\nquenderlock-cli: " +
+                         p("dangling") + ": No such file or directory\n");
+    EXPECT_EQ(r.out, "Encrypted\t" + p("a.txt") + "\t" + p("a.drp") + "\n");
+}
+
+TEST_F(Cli, KeepTreeKeepsEqualNamesApart) {
+    write("a/readme.txt", "from a");
+    write("b/x/readme.txt", "from b");
+    write("loose.txt", "loose");
+    result r = run({"--password-file", p("pw"), "--output-dir", p("out"), "--keep-tree", p("a"), p("b/"), p("loose.txt")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(names("out"), (std::vector<std::string>{"a", "a/readme.drp", "b", "b/x", "b/x/readme.drp", "loose.drp"}));
+    r = run({"--password-file", p("pw"), "--output-dir", p("back"), "--keep-tree", p("out")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(read("back/out/a/readme.txt"), "from a");
+    EXPECT_EQ(read("back/out/b/x/readme.txt"), "from b");
+    EXPECT_EQ(read("back/out/loose.txt"), "loose");
+}
+
+TEST_F(Cli, PrintedNamesAndHintsCannotForgeLinesOrReachTheTerminal) {
+    // A file name with a line break, a tab and a terminal escape, a backslash and a byte that is
+    // not UTF-8: each prints escaped, so every result stays one line of three fields.
+    const std::string name = "x\n\tEncrypted\x1b[2J\\\xff.txt";
+    write(name, "data");
+    write("h.txt", "data");
+    result r = run({"--password-file", p("pw"), p(name)});
+    EXPECT_EQ(r.status, 1);
+    const std::string shown = p("") + "x\\n\\tEncrypted\\x1b[2J\\\\\\xff.txt";
+    EXPECT_EQ(r.out, "File open error [" + shown + "]\t" + shown + "\tERROR\n");
+    r = run({"--password-file", p("pw"), "--hint", "two\tfields\x07", p("h.txt")});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(run({"--info", p("h.drp")}).out, p("h.drp") + "\tformat 2048\talgorithm AES\thint two\\tfields\\x07\n");
+}
+
+TEST_F(Cli, AnOriginalThatStaysMakesTheRunFail) {
+    write("real.txt", "kept in clear");
+    fs::create_symlink("real.txt", dir / "link.txt");
+    const result r = run({"--password-file", p("pw"), "--erase-originals", p("link.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Encrypted\t" + p("link.txt") + "\t" + p("link.drp") + "\nOnly the symbolic link was erased, not the file it points to\t" +
+                         p("link.txt") + "\tERROR\n");
+    EXPECT_TRUE(fs::exists(dir / "real.txt"));
+}
+
+namespace {
+
+// Runs the CLI on a terminal of its own, answering each prompt with the next line; the text
+// the terminal showed and the exit status come back.
+result run_on_terminal(const std::vector<std::string>& args, const std::vector<std::string>& answers) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        std::vector<char*> argv;
+        std::string path = cli_path();
+        argv.push_back(path.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    result r;
+    std::size_t answered = 0, prompts_seen = 0;
+    for (;;) {
+        char buf[512];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        r.out.append(buf, static_cast<std::size_t>(n));
+        // Answer once the prompt is out and the terminal's echo is off (a prompt ends in ": ").
+        for (std::size_t at = 0; (at = r.out.find("assword: ", at)) != std::string::npos; at += 9) ++prompts_seen;
+        while (answered < prompts_seen && answered < answers.size()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::string line = answers[answered++] + "\n";
+            (void)!write(master, line.data(), line.size());
+        }
+        prompts_seen = 0;
+        for (std::size_t at = 0; (at = r.out.find("assword: ", at)) != std::string::npos; at += 9) ++prompts_seen;
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+} // namespace
+
+TEST_F(Cli, MismatchedPasswordsAtTheTerminalAskAgainUpToThreeTimes) {
+    write("a.txt", "alpha");
+    result r = run_on_terminal({"--quiet", p("a.txt")}, {"one", "two", "secret", "secret"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("The passwords do not match. Try again."), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "a.drp"));
+
+    write("b.txt", "beta");
+    r = run_on_terminal({"--quiet", p("b.txt")}, {"1", "2", "3", "4", "5", "6"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("the passwords do not match"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Try '"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "b.drp"));
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "varn32/paths.h"
 #include "varn32/strings.h"
 
 namespace engine_test {
@@ -14,8 +15,8 @@ std::u16string scratch_dir::wide(const std::string& name) const {
     return u16(name.empty() ? path().string() + "/" : (path() / name).string());
 }
 
-std::u16string u16(const std::string& utf8) { return mbstr_to_wstr2(utf8); }
-std::u16string u16(const fs::path& path) { return mbstr_to_wstr2(path.string()); }
+std::u16string u16(const std::string& utf8) { return path_from_native(utf8); }
+std::u16string u16(const fs::path& path) { return path_from_native(path.string()); }
 
 std::vector<uint8_t> read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

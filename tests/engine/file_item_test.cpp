@@ -349,7 +349,10 @@ TEST_F(FileItem, ForgedStoredNamesCannotLeaveTheFolder) {
     const auto aes = [this](const std::vector<uint8_t>& d) { return engine_test::aes256(key, d, true); };
     std::vector<uint8_t> header(136, 0);
     std::memcpy(header.data(), "drp\0\x00\x08", 6);
-    for (const std::u16string& name : {std::u16string(u"../escape.txt"), std::u16string(u".."), std::u16string(u"")}) {
+    // Control characters would forge output lines or reach the terminal as commands.
+    for (const std::u16string& name :
+         {std::u16string(u"../escape.txt"), std::u16string(u".."), std::u16string(u""), std::u16string(u"a\nEncrypted\tb"),
+          std::u16string(u"x\x1b[2Jy"), std::u16string(u"del\x7f"), std::u16string(u"csi\x9b")}) {
         write_bytes(dir / "inside" / "forged.drp", old_file(header, name, pattern(10), aes));
         EXPECT_FALSE(decrypt(dir / "inside" / "forged.drp"));
         EXPECT_EQ(last_text(), u"Invalid Quenderlock file (corrupted?)");

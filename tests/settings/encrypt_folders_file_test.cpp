@@ -291,3 +291,34 @@ TEST_F(EncryptFoldersFileTest, NoFileLoadsAnEmptyListQuietly) {
 }
 
 } // namespace
+
+TEST_F(EncryptFoldersFileTest, LoadingNeverWritesThePasswordsToDisk) {
+    auto_folder_list list = {folder(u"/data", u"the secret")};
+    ASSERT_TRUE(save_encrypt_folders(data_path(), list).saved);
+    const std::string protected_bytes = read_text(data_file());
+    struct stat before{};
+    ASSERT_EQ(stat(data_file().c_str(), &before), 0);
+
+    auto_folder_list loaded;
+    EXPECT_TRUE(load_encrypt_folders(data_path(), loaded, SafeBuffer::paged).empty());
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(u8(loaded[0]->password_text()), "the secret");
+    // The same file, byte for byte: it was opened in memory, never decrypted in place (which
+    // left the passwords in clear in it when a load was interrupted).
+    struct stat after{};
+    ASSERT_EQ(stat(data_file().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(read_text(data_file()), protected_bytes);
+}
+
+TEST_F(EncryptFoldersFileTest, ALinkInPlaceOfTheFileDoesNotPassOnModeChanges) {
+    const std::string elsewhere = path("elsewhere");
+    write_text(elsewhere, "someone's file");
+    ::chmod(elsewhere.c_str(), 0644);
+    fs::create_symlink(elsewhere, data_file());
+    auto_folder_list loaded;
+    load_encrypt_folders(data_path(), loaded, SafeBuffer::paged);
+    struct stat st{};
+    ASSERT_EQ(stat(elsewhere.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}

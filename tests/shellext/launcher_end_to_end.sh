@@ -52,14 +52,17 @@ snapshot() {
 # Encrypted files with a hint, and odd names: a quote, a line break, bytes that are not UTF-8.
 data=$sandbox/data
 printf 'sesame\n' > "$sandbox/pw"
-for name in "two words.txt" "alpha 'q'.txt" $'new\nline.txt'; do
+for name in "two words.txt" "alpha 'q'.txt" newline.txt; do
   printf 'contents of %s\n' "$name" > "$data/$name"
   cp "$data/$name" "$sandbox/originals/$name"
 done
 "$bin/quenderlock-cli" --quiet --password-file "$sandbox/pw" --hint "the usual" "$data/two words.txt" \
   "$data/alpha 'q'.txt" >/dev/null
-"$bin/quenderlock-cli" --quiet --password-file "$sandbox/pw" "$data/"$'new\nline.txt' >/dev/null
-rm -f "$data/two words.txt" "$data/alpha 'q'.txt" "$data/"$'new\nline.txt'
+# A line break in a local name is refused for encryption (it could never come back out), so the
+# encrypted file gets its odd name afterwards, as a file manager would show a renamed one.
+"$bin/quenderlock-cli" --quiet --password-file "$sandbox/pw" "$data/newline.txt" >/dev/null
+mv "$data/newline.drp" "$data/"$'new\nline.drp'
+rm -f "$data/two words.txt" "$data/alpha 'q'.txt" "$data/newline.txt"
 cp "$data/two words.drp" "$data/"$'bad\xff.drp'
 printf 'plain text\n' > "$data/notes.txt"
 [[ -e "$data/alpha 'q'.drp" && -e "$data/"$'new\nline.drp' ]] || fail "no encrypted files: $(ls "$data")"

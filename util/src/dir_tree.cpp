@@ -51,7 +51,55 @@ void list_folder(DIR* dir, const std::u16string& prefix, string_list& list, bool
     ::closedir(dir);
 }
 
+// Lists the files of dir (closed at the end) as get_file_tree describes.
+void list_files(DIR* dir, const std::u16string& prefix, string_list& list, bool recursive)
+{
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (is_dot_or_dotdot(entry->d_name))
+            continue;
+        std::u16string full = prefix + varn32::detail::from_fs(entry->d_name);
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            // A link counts by what it reaches (a dangling or looping one is a file that will
+            // fail to open); a link to a folder leads out of the tree and is passed over.
+            struct stat st{};
+            const bool reached = ::fstatat(fd, entry->d_name, &st, 0) == 0;
+            if (reached && S_ISDIR(st.st_mode) && entry->d_type == DT_LNK)
+                continue;
+            folder = reached && S_ISDIR(st.st_mode);
+        }
+        if (!folder) {
+            list.push_back(make_string(std::move(full)));
+            continue;
+        }
+        if (!recursive)
+            continue;
+        DIR* child = open_folder(::openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (child)
+            list_files(child, full + u'/', list, true);
+        else
+            list.push_back(make_string(std::move(full))); // unreadable: the job reports it
+    }
+    ::closedir(dir);
+}
+
 } // namespace
+
+bool get_file_tree(std::u16string_view folder, string_list& list, bool recursive)
+{
+    const auto bytes = varn32::detail::fs_path(folder);
+    if (!bytes || bytes->empty())
+        return false;
+    DIR* dir = open_folder(::open(bytes->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
+        return false;
+    std::u16string prefix(folder);
+    if (prefix.back() != u'/')
+        prefix.push_back(u'/');
+    list_files(dir, prefix, list, recursive);
+    return true;
+}
 
 bool get_dir_tree(std::u16string_view folder, string_list& list, bool recursive)
 {

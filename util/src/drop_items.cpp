@@ -31,7 +31,7 @@ void read_narrow_names(const drop_block& block, std::size_t pos, string_list& li
             return;   // a name that runs off the end of the block is no name
         const std::size_t n = std::size_t(static_cast<const std::uint8_t*>(zero) - start);
         if (n <= max_path_bytes)
-            list.push_back(make_string(varn32::detail::utf8_to_utf16(
+            list.push_back(make_string(varn32::detail::from_fs(
                 std::string_view(reinterpret_cast<const char*>(start), n))));
         pos += n + 1;
     }
@@ -189,7 +189,7 @@ bool parse_drop_items(std::string_view uri_list, string_list& list)
             continue;
         const std::string path = local_path_of(line);
         if (!path.empty())
-            list.push_back(make_string(varn32::detail::utf8_to_utf16(path)));
+            list.push_back(make_string(varn32::detail::from_fs(path)));
     }
     return !list.empty();
 }

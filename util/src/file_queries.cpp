@@ -18,6 +18,13 @@ bool is_directory(std::u16string_view path)
     return S_ISDIR(st.st_mode);
 }
 
+bool is_existing_directory(std::u16string_view path)
+{
+    const auto bytes = fs_path(path);
+    struct stat st{};
+    return bytes && !bytes->empty() && ::stat(bytes->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool file_or_dir_exists(std::u16string_view path)
 {
     const auto bytes = fs_path(path);

@@ -8,8 +8,8 @@
 #include "file_io.h"
 #include "unicode.h"
 #include "varn32/strings.h"
+#include "varn32cipher/safe_buffer.h"
 
-using varn32::detail::from_fs;
 
 namespace {
 
@@ -69,7 +69,7 @@ std::vector<ini_line> parse(std::string_view text)
 
 bool same_name(const std::string& stored, std::u16string_view wanted)
 {
-    return equals_no_case(from_fs(stored), wanted);
+    return equals_no_case(varn32::detail::utf8_to_utf16(stored), wanted);
 }
 
 // Index of the first section line named section, or lines.size().
@@ -120,14 +120,15 @@ std::mutex write_mutex;
 
 } // namespace
 
-bool get_ini(std::u16string_view file, std::u16string_view section, std::u16string_view key,
-             std::u16string& value, const char16_t* default_value)
+namespace {
+
+// The value of key in text, or the default; the parsed lines are wiped when wipe is set.
+std::u16string lookup(std::string_view text, std::u16string_view section, std::u16string_view key,
+                      const char16_t* default_value, bool wipe)
 {
     std::u16string result = default_value ? std::u16string(default_value) : std::u16string();
-    const auto path = varn32::detail::fs_path(file);
-    const auto text = path && !path->empty() ? varn32::detail::read_whole_file(*path) : std::nullopt;
-    if (text) {
-        const auto lines = parse(*text);
+    {
+        auto lines = parse(text);
         const std::size_t s = find_section(lines, section);
         if (s < lines.size()) {
             const std::size_t k = find_key(lines, s, section_end(lines, s), key);
@@ -137,11 +138,37 @@ bool get_ini(std::u16string_view file, std::u16string_view section, std::u16stri
                 if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') &&
                     stored.back() == stored.front())
                     stored = stored.substr(1, stored.size() - 2);
-                result = from_fs(stored);
+                result = varn32::detail::utf8_to_utf16(stored);
+                if (wipe)
+                    secure_wipe(stored.data(), stored.size());
+            }
+        }
+        if (wipe) {
+            for (ini_line& line : lines) {
+                secure_wipe(line.name.data(), line.name.size());
+                secure_wipe(line.value.data(), line.value.size());
             }
         }
     }
-    value = cut(std::move(result));
+    return result;
+}
+
+} // namespace
+
+bool get_ini(std::u16string_view file, std::u16string_view section, std::u16string_view key,
+             std::u16string& value, const char16_t* default_value)
+{
+    const auto path = varn32::detail::fs_path(file);
+    const auto text = path && !path->empty() ? varn32::detail::read_whole_file(*path) : std::nullopt;
+    value = cut(text ? lookup(*text, section, key, default_value, false)
+                     : (default_value ? std::u16string(default_value) : std::u16string()));
+    return !value.empty();
+}
+
+bool get_ini_text(std::string_view text, std::u16string_view section, std::u16string_view key,
+                  std::u16string& value, const char16_t* default_value)
+{
+    value = cut(lookup(text, section, key, default_value, true));
     return !value.empty();
 }
 

@@ -10,6 +10,20 @@
 
 #include "unicode.h"
 
+bool path_to_native(std::u16string_view path, std::string& bytes)
+{
+    auto converted = varn32::detail::fs_path(path);
+    if (!converted)
+        return false;
+    bytes = std::move(*converted);
+    return true;
+}
+
+std::u16string path_from_native(std::string_view bytes)
+{
+    return varn32::detail::from_fs(bytes);
+}
+
 void create_directory(std::u16string_view path)
 {
     const auto bytes = varn32::detail::fs_path(path);

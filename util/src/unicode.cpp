@@ -6,6 +6,13 @@ namespace varn32::detail {
 
 namespace {
 constexpr char16_t replacement = 0xFFFD;
+// Escaped bytes are 0x80 to 0xFF: U+DC80 to U+DCFF.
+constexpr char16_t escape_base = 0xDC00;
+
+bool is_escaped_byte(char16_t c)
+{
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
 
 void append_utf16(std::u16string& out, char32_t cp)
 {
@@ -38,7 +45,7 @@ void append_utf8(std::string& out, char32_t cp)
 }
 } // namespace
 
-std::u16string utf8_to_utf16(std::string_view text)
+std::u16string utf8_to_utf16(std::string_view text, bool escape_bad_bytes)
 {
     std::u16string out;
     out.reserve(text.size());
@@ -66,7 +73,7 @@ std::u16string utf8_to_utf16(std::string_view text)
         else if (b >= 0xF1 && b <= 0xF3) { len = 4; cp = b & 0x07; }
         else if (b == 0xF4) { len = 4; cp = 4; hi = 0x8F; }
         if (len == 0) {
-            out.push_back(replacement);
+            out.push_back(escape_bad_bytes ? char16_t(escape_base + b) : replacement);
             ++i;
             continue;
         }
@@ -80,8 +87,13 @@ std::u16string utf8_to_utf16(std::string_view text)
             cp = (cp << 6) | (c & 0x3F);
         }
         if (k != len) {
-            // A maximal valid prefix counts as one bad sequence.
-            out.push_back(replacement);
+            // A maximal valid prefix counts as one bad sequence (escaped: one unit per byte).
+            if (escape_bad_bytes) {
+                for (std::size_t j = 0; j < k; ++j)
+                    out.push_back(char16_t(escape_base + s[i + j]));
+            } else {
+                out.push_back(replacement);
+            }
             i += k;
             continue;
         }
@@ -112,6 +124,9 @@ std::string utf16_to_utf8(std::u16string_view text)
 
 std::optional<std::string> fs_path(std::u16string_view path)
 {
+    std::string out;
+    out.reserve(path.size());
+    std::size_t from = 0; // start of the run of ordinary text not yet converted
     for (std::size_t i = 0; i < path.size(); ++i) {
         const char16_t c = path[i];
         if (c == 0)
@@ -120,11 +135,16 @@ std::optional<std::string> fs_path(std::u16string_view path)
             if (i + 1 >= path.size() || path[i + 1] < 0xDC00 || path[i + 1] > 0xDFFF)
                 return std::nullopt;
             ++i;
+        } else if (is_escaped_byte(c)) {
+            out += utf16_to_utf8(path.substr(from, i - from));
+            out.push_back(static_cast<char>(c - escape_base));
+            from = i + 1;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
             return std::nullopt;
         }
     }
-    return utf16_to_utf8(path);
+    out += utf16_to_utf8(path.substr(from));
+    return out;
 }
 
 } // namespace varn32::detail

@@ -25,9 +25,23 @@ void sync_folder_of(const std::string& path) {
 
 std::string fs_path(const std::u16string& path) { return wstr_to_mbstr2(path); }
 
-bool make_normal(const std::string& path) { return chmod(path.c_str(), 0600) == 0; }
+namespace {
 
-bool make_hidden_read_only(const std::string& path) { return chmod(path.c_str(), 0400) == 0; }
+// Changes the mode of the file itself: a symbolic link put in its place is not followed, so
+// the change never reaches a file elsewhere.
+bool set_mode(const std::string& path, mode_t mode) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool ok = fchmod(fd, mode) == 0;
+    close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool make_normal(const std::string& path) { return set_mode(path, 0600); }
+
+bool make_hidden_read_only(const std::string& path) { return set_mode(path, 0400); }
 
 bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
 

@@ -8,6 +8,7 @@
 #include "varn32/ini.h"
 #include "varn32/strings.h"
 #include "varn32/values.h"
+#include "varn32cipher/safe_buffer.h"
 #include "varn32qrypt/qrypt2.h"
 
 namespace {
@@ -38,15 +39,16 @@ std::u16string with_path(const char16_t* message, const std::u16string& path) {
     return text;
 }
 
-// Fills item from the keys of its section; a flag that cannot be read keeps its default.
-void read_item(const std::u16string& file, const std::u16string& section, _auto_folder_item& item,
+// Fills item from the keys of its section in the opened text; a flag that cannot be read keeps
+// its default.
+void read_item(std::string_view text, const std::u16string& section, _auto_folder_item& item,
                std::vector<std::u16string>& messages) {
     wiped_string value;
-    if (get_ini(file, section, u"Password", value.text)) item.set_password_text(value.text);
-    if (get_ini(file, section, u"PasswordHint", value.text)) item.hint = value.text;
-    if (get_ini(file, section, u"Algorithm", value.text)) item.algorithm = leading_int(value.text);
+    if (get_ini_text(text, section, u"Password", value.text)) item.set_password_text(value.text);
+    if (get_ini_text(text, section, u"PasswordHint", value.text)) item.hint = value.text;
+    if (get_ini_text(text, section, u"Algorithm", value.text)) item.algorithm = leading_int(value.text);
     for (const auto& key : flag_keys) {
-        if (!get_ini(file, section, key.name, value.text)) continue;
+        if (!get_ini_text(text, section, key.name, value.text)) continue;
         try {
             item.*key.field = boolean_from_str(value.text);
         } catch (const parse_error& message) {
@@ -99,20 +101,24 @@ std::vector<std::u16string> load_encrypt_folders(const std::u16string& path, aut
     std::vector<std::u16string> messages;
     if (!file_or_dir_exists(path)) return messages;
     const std::string file = data_file_io::fs_path(path);
-    data_file_io::make_normal(file);
 
-    const qrypt_outcome opened = qrypt2(file);
+    // The file is opened into secure memory and never written while it is read: the passwords
+    // are never on disk in clear, not even when the program stops halfway.
+    SafeBuffer plain;
+    uint32_t size = 0;
+    const qrypt_outcome opened = varn32qrypt::qrypt_read(file, varn32qrypt::default_binding(file), plain, size);
     if (opened != qrypt_outcome::restored) {
         // Only a file protected for this user and left as written is trusted. A plain one or a
         // tampered one goes; one that could not be read at all (an unusable key file, say) stays.
-        if (opened == qrypt_outcome::failed) data_file_io::make_hidden_read_only(file);
-        else data_file_io::remove_file(file);
+        if (opened != qrypt_outcome::failed) data_file_io::remove_file(file);
         messages.push_back(msg_load_reset);
         return messages;
     }
+    const std::string_view text(reinterpret_cast<const char*>(plain.data()), size);
+    data_file_io::make_hidden_read_only(file); // readable by its owner only, as it is written
 
     std::u16string version;
-    if (!get_ini(path, header_section, file_version_key, version)) {
+    if (!get_ini_text(text, header_section, file_version_key, version)) {
         data_file_io::remove_file(file);
         messages.push_back(msg_load_reset);
         return messages;
@@ -120,19 +126,11 @@ std::vector<std::u16string> load_encrypt_folders(const std::u16string& path, aut
     for (long n = 1;; ++n) {
         const std::u16string section = folder_section(n);
         std::u16string folder;
-        if (!get_ini(path, section, u"Path", folder)) break;
+        if (!get_ini_text(text, section, u"Path", folder)) break;
         auto item = new_auto_folder_item(std::move(folder), safebuffers_type);
         if (!item) break;
-        read_item(path, section, *item, messages);
+        read_item(text, section, *item, messages);
         list.push_back(std::move(item));
-    }
-
-    if (qrypt2(file) == qrypt_outcome::scrambled) {
-        data_file_io::make_hidden_read_only(file);
-    } else {
-        // The passwords must not stay on disk in clear; the list is still in memory to save again.
-        data_file_io::remove_file(file);
-        messages.push_back(msg_save_failed);
     }
     return messages;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The cipher library: four 128-bit block ciphers behind six exported operations.
-// One process-wide state: the selected algorithm, one key schedule per algorithm, and two
-// 4096-byte secure scratch buffers. Only one thread at a time may use it.
+// One process-wide state: the selected algorithm, one key schedule per algorithm (in secure
+// memory), and two 4096-byte secure scratch buffers. Only one thread at a time may use it.
 //
 // Algorithm identifiers: 0 AES, 1 Twofish, 2 CAST-256, 3 Serpent.
 // Direction: a non-zero low byte encrypts, zero decrypts.
@@ -24,6 +24,9 @@ VARN32CIPHER_API int get_selected_algorithm();
 // multiple of 16 are left untouched. Always returns 1.
 VARN32CIPHER_API int codec(unsigned char* data, unsigned int length, int direction);
 VARN32CIPHER_API void codec_128bit_block(unsigned char* block, int direction);
+// Wipes the key schedules of every algorithm and gives their secure memory back (a batch calls
+// it when it ends); the next select_key starts afresh.
+VARN32CIPHER_API void release_keys();
 
 } // extern "C"
 

@@ -31,6 +31,10 @@ namespace codec {
 struct job_options {
     std::u16string hint;
     std::u16string output_folder; // "" writes beside each source
+    // With an output folder: one folder per file of the list, relative to the output folder
+    // (ending in '/', or "" for the output folder itself), created as needed. Empty: every
+    // output goes into the output folder itself.
+    std::vector<std::u16string> output_subfolders;
     bool obfuscate_names = false;
     bool erase_originals = false;
     bool overwrite = false;
@@ -98,6 +102,7 @@ private:
               const char16_t* second_text = nullptr);
     void pass_gate();
     void collect_original(const std::u16string& source);
+    void record_erase_failures(const erase_failures& failures);
     void finish_elapsed_text();
 
     std::atomic<bool> working_{false};
@@ -105,8 +110,10 @@ private:
     std::atomic<bool> stop_requested_{false};
 
     derived_keys keys_;
+    std::unique_ptr<detail::secure_pool> pool_holder_;
     job_options options_;
     item_settings settings_;
+    std::u16string output_base_;
     item_context work_;
     string_list files_;
     string_list erase_list_;
@@ -126,8 +133,10 @@ private:
     std::shared_ptr<thread_state> thread_state_;
 };
 
-// Deletes each listed file; stops early when stop becomes true.
-void erase_plainly(const string_list& paths, const std::atomic<bool>* stop = nullptr);
+// Deletes each listed file; stops early when stop becomes true. Returns every original that is
+// still there afterwards (error 13 with the system's reason) and every symbolic link whose file
+// stays (error 14).
+erase_failures erase_plainly(const string_list& paths, const std::atomic<bool>* stop = nullptr);
 
 // "hh:mm:ss" of a batch that took seconds: hours wrap at 24, and a seconds field of 0 shows 1.
 std::u16string elapsed_text(int64_t seconds);

@@ -23,7 +23,9 @@ enum error_code : int {
     err_too_large = 10,       // the format stores 32-bit sizes
     err_read = 11,            // the source ended early or could not be read
     err_write = 12,           // the destination could not be written completely (disk full ...)
-    error_code_count = 13
+    err_erase = 13,           // an original to erase after the batch is still there
+    err_link_erased = 14,     // the original was a symbolic link: the link went, its file stays
+    error_code_count = 15
 };
 
 // The message of a code; codes outside the table read as an empty text.

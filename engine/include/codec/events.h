@@ -7,12 +7,21 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "varn32/string_list.h"
 
 namespace codec {
 
 class codec;
+
+// An original the erase step could not remove (or only its symbolic link): error code and detail.
+struct erase_failure {
+    std::u16string path;
+    int code = 0;
+    std::u16string detail;
+};
+using erase_failures = std::vector<erase_failure>;
 
 enum job_event_code : int32_t {
     event_file_start = 26,        // text: the item's file name; second: its folder, ending in '/'
@@ -53,9 +62,10 @@ public:
     // The status rotation timer of the front end, running while files are processed.
     virtual void set_status_timer(bool /*running*/) {}
 
-    // Erases the originals collected by the batch. The default deletes each file plainly;
-    // stop_erasing() asks an erase in progress to end early.
-    virtual void erase_files(const string_list& paths);
+    // Erases the originals collected by the batch and returns those it could not (the job logs
+    // each as an error). The default deletes each file plainly; stop_erasing() asks an erase in
+    // progress to end early.
+    virtual erase_failures erase_files(const string_list& paths);
     virtual void stop_erasing();
 
     // Icon index for a source's log entry.

@@ -6,19 +6,27 @@
 // (select_algorithm) and the key (select_key, with the derived key). A failure never leaves the
 // call: it is recorded in the context (failed log entry, statistics) and the result is false.
 //
-// Outputs are written under a temporary name beside the destination and take the destination's
-// name only when complete, so a failed or cancelled file leaves no partial output, and with
-// overwriting on an existing file is replaced only by a complete one.
+// Outputs are written under a temporary name beside the destination, open to their owner only,
+// and take the destination's name only when complete, so a failed or cancelled file leaves no
+// partial output, and with overwriting on an existing file is replaced only by a complete one.
+// Each output gets its source's permission bits. A source that changes while it is read fails
+// with a read error. A damaged file's output is kept for what can be saved from it, but never
+// over an existing file: it then goes beside it as "name (damaged).ext".
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "codec/key_derivation.h"
 #include "codec/log_item.h"
 
 namespace codec {
+
+namespace detail {
+class secure_pool;
+}
 
 // The options one file needs, taken from the options of the batch.
 struct item_settings {
@@ -42,6 +50,13 @@ struct item_context {
     std::function<void(const std::u16string& error_text, const std::u16string& path)>
         on_encrypt_failed;                                 // an encryption failed
     std::function<int(const std::u16string& path)> icon_for; // icon index for log entries
+
+    // Secure buffers kept for the batch (null: each file takes its own).
+    detail::secure_pool* pool = nullptr;
+    // When the batch began (nanoseconds since 1970; 0 for none): hidden partial outputs of
+    // interrupted jobs older than that are removed from each folder written to, once.
+    int64_t run_started = 0;
+    std::vector<std::u16string> swept_folders;
 
     uint64_t current_item_size = 0; // size of the file in work, counted into the statistics
     // Where the ".drp" file starts inside the source: 0, or 52,224 for the payload of a

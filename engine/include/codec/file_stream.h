@@ -26,9 +26,10 @@ public:
     FileStream& operator=(const FileStream&) = delete;
 
     // Opens path; with a capacity, also obtains a secure buffer of that many bytes (automatic
-    // type). On failure the stream is left closed.
+    // type). A file it creates gets the permission bits from the start (less the umask). On
+    // failure the stream is left closed.
     bool Open(const std::u16string& path, bool sequential, int access, int creation, uint32_t attributes,
-              uint32_t capacity);
+              uint32_t capacity, uint32_t permissions = 0666);
     // Truncates at truncate_position unless it is 0, makes written data durable when opened
     // write-through, closes the handle and releases the buffer (wiped). False without a handle
     // or when closing (or the durable flush) failed.
@@ -42,12 +43,19 @@ public:
     bool ReadChunk(uint32_t& count);
     bool Seek(int32_t position);
     bool SetEnd();
+    // Sets the open file's permission bits exactly.
+    bool SetPermissions(uint32_t permissions);
+    // True when the file's size or modification time changed since it was opened (someone
+    // wrote to it meanwhile).
+    bool ChangedSinceOpen() const;
 
     bool is_open() const { return handle_ != no_handle; }
     const std::u16string& path() const { return path_; }
     // The size when it was opened: the low 32 bits as the format stores it, and in full.
     uint32_t size() const { return size_; }
     uint64_t full_size() const { return full_size_; }
+    // The permission bits when it was opened.
+    uint32_t permissions() const { return permissions_; }
     int access() const { return access_; }
     int creation() const { return creation_; }
     SafeBuffer& buffer() { return buffer_; }
@@ -65,6 +73,8 @@ private:
     int creation_ = 0;
     SafeBuffer buffer_;
     uint64_t full_size_ = 0;
+    uint32_t permissions_ = 0;
+    int64_t modified_ = 0;
     bool write_through_ = false;
 };
 

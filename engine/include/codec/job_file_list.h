@@ -16,7 +16,8 @@ struct file_list_flags {
 
 // Empties files, then adds every dropped file and every file inside a dropped folder (its whole
 // tree when recurse is set), in listing order, keeping encrypted paths only (filter_encrypted),
-// plain paths only (filter_plain) or both. Folders that cannot be listed are skipped.
+// plain paths only (filter_plain) or both. An item or entry that cannot be queried, and a folder
+// that cannot be listed, is taken as a file, so processing it reports the failure.
 file_list_flags rebuild_file_list(const string_list& dropped, bool recurse, int filter, string_list& files);
 
 } // namespace codec

@@ -29,15 +29,26 @@ bool looks_protected(const uint8_t* data, uint32_t size) {
     return size >= sizeof(magic) && std::memcmp(data, magic, sizeof(magic)) == 0;
 }
 
+// Opens protected bytes into plain (secure memory); restored when they open.
+qrypt_outcome open_sealed(const SafeBuffer& key, const std::vector<uint8_t>& aad, const uint8_t* data, uint32_t size,
+                          SafeBuffer& plain, uint32_t& plain_size) {
+    if (size < overhead) return qrypt_outcome::rejected;
+    plain_size = static_cast<uint32_t>(size - overhead);
+    if (!plain.Allocate(plain_size ? plain_size : 1)) return qrypt_outcome::failed;
+    const aead_input with{key.data(), data + sizeof(magic), aad.data(), aad.size()};
+    if (!aead_open(with, data + header_size, plain_size, data + header_size + plain_size, plain.data())) {
+        plain.Release();
+        return qrypt_outcome::rejected;
+    }
+    return qrypt_outcome::restored;
+}
+
 qrypt_outcome restore(const std::string& path, const SafeBuffer& key, const std::vector<uint8_t>& aad,
                       const uint8_t* data, uint32_t size) {
-    if (size < overhead) return qrypt_outcome::rejected;
-    const size_t plain_size = size - overhead;
     SafeBuffer plain;
-    if (!plain.Allocate(static_cast<uint32_t>(plain_size ? plain_size : 1))) return qrypt_outcome::failed;
-    const aead_input with{key.data(), data + sizeof(magic), aad.data(), aad.size()};
-    if (!aead_open(with, data + header_size, plain_size, data + header_size + plain_size, plain.data()))
-        return qrypt_outcome::rejected;
+    uint32_t plain_size = 0;
+    const qrypt_outcome opened = open_sealed(key, aad, data, size, plain, plain_size);
+    if (opened != qrypt_outcome::restored) return opened;
     return replace_file(path, plain.data(), plain_size, false) ? qrypt_outcome::restored : qrypt_outcome::failed;
 }
 
@@ -73,6 +84,17 @@ qrypt_outcome qrypt_apply(const std::string& path, const qrypt_binding& binding)
     const std::vector<uint8_t> aad = associated_data(binding);
     return looks_protected(contents.data(), size) ? restore(path, key, aad, contents.data(), size)
                                                   : scramble(path, key, aad, contents.data(), size);
+}
+
+qrypt_outcome qrypt_read(const std::string& path, const qrypt_binding& binding, SafeBuffer& plain, uint32_t& size) {
+    SafeBuffer contents;
+    uint32_t stored = 0;
+    size = 0;
+    if (!read_whole_file(path, max_file_size, contents, stored)) return qrypt_outcome::failed;
+    if (!looks_protected(contents.data(), stored)) return qrypt_outcome::rejected;
+    SafeBuffer key;
+    if (!load_or_create_key(binding.key_file, key)) return qrypt_outcome::failed;
+    return open_sealed(key, associated_data(binding), contents.data(), stored, plain, size);
 }
 
 } // namespace varn32qrypt

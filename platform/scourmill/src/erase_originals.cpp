@@ -13,11 +13,11 @@ namespace scourmill {
 
 originals_eraser::originals_eraser(std::string path) : path_(std::move(path)) {}
 
-void originals_eraser::erase(const string_list& paths, bool use_companion,
-                             const std::function<void()>& companion_started) {
+codec::erase_failures originals_eraser::erase(const string_list& paths, bool use_companion,
+                                              const std::function<void()>& companion_started) {
     stop_ = false;
     used_companion_ = false;
-    if (paths.empty()) return;
+    if (paths.empty()) return {};
     string_list left = paths;
     if (use_companion) {
         companion_client client(path_.empty() ? socket_path() : path_);
@@ -35,7 +35,7 @@ void originals_eraser::erase(const string_list& paths, bool use_companion,
                 std::lock_guard lock(mutex_);
                 active_ = nullptr;
             }
-            if (client.cancelled()) return;
+            if (client.cancelled()) return {};
             // Whatever is still there (refused, failed, or the companion broke off) goes plainly.
             left.clear();
             for (const string_ptr& path : paths) {
@@ -44,7 +44,8 @@ void originals_eraser::erase(const string_list& paths, bool use_companion,
             }
         }
     }
-    codec::erase_plainly(left, &stop_);
+    // What plain deletion cannot remove either is reported, as without the companion.
+    return codec::erase_plainly(left, &stop_);
 }
 
 void originals_eraser::stop() {

@@ -12,6 +12,8 @@
 // True when path is a folder (symbolic links followed). A path that does not exist also counts
 // as a folder, as the attribute query of the original platform reports; callers pass real paths.
 VARN32_API bool is_directory(std::u16string_view path);
+// True only when path can be queried and is a folder (symbolic links followed).
+VARN32_API bool is_existing_directory(std::u16string_view path);
 // True when something exists under that name (a dangling symbolic link counts).
 VARN32_API bool file_or_dir_exists(std::u16string_view path);
 // The size of the file in bytes; 0 when it cannot be found.
@@ -21,6 +23,14 @@ VARN32_API std::uint64_t get_filesize(std::u16string_view path);
 // descending when recursive. Symbolic links are listed, never followed. False (list unchanged)
 // when folder cannot be listed.
 VARN32_API bool get_dir_tree(std::u16string_view folder, string_list& list, bool recursive);
+// Appends the full path of every entry of folder that is not a folder itself, depth first,
+// descending when recursive, so a job meets each file of the tree exactly once. Nothing is left
+// out without a trace: a dangling or looping symbolic link, a name that is not UTF-8 and a path
+// longer than the system's limit are all listed (opening one may then fail, with an error that
+// names it), and a sub-folder that cannot be opened is listed itself. Folders are walked
+// relative to their parent's descriptor, so depth does not matter. A symbolic link to a folder
+// is not followed and not listed. False (list unchanged) when folder cannot be listed.
+VARN32_API bool get_file_tree(std::u16string_view folder, string_list& list, bool recursive);
 // Deletes the folder with its files and sub-folders; sub-folders whose names begin with '.' are
 // left alone (so their presence keeps the folder). True when the folder itself was removed.
 // Never changes the working directory and never follows symbolic links.

@@ -13,6 +13,10 @@
 // ""), cut to 1023 characters. True when the delivered text is non-empty.
 VARN32_API bool get_ini(std::u16string_view file, std::u16string_view section, std::u16string_view key,
                         std::u16string& value, const char16_t* default_value = nullptr);
+// get_ini over settings text already in memory (text that must not touch the disk, such as a
+// file opened into secure memory); the parsed copies are wiped before it returns.
+VARN32_API bool get_ini_text(std::string_view text, std::u16string_view section, std::u16string_view key,
+                             std::u16string& value, const char16_t* default_value = nullptr);
 // Writes key=value: an existing key is replaced in place, a new key is appended to its section,
 // file and section are created as needed. The file is replaced only once the new text is
 // completely written. False when it cannot be written, or when a name or the value holds a line

@@ -7,6 +7,13 @@
 
 // Building and cutting paths. Paths use '/' as the separator; the file system sees UTF-8.
 
+// The file-system bytes of a path and back. A name's bytes that are not UTF-8 travel as the lone
+// surrogates U+DC80 to U+DCFF, so every name survives the round trip and no two names merge.
+// path_to_native is false for a path that names no file (a zero character, another lone
+// surrogate).
+VARN32_API bool path_to_native(std::u16string_view path, std::string& bytes);
+VARN32_API std::u16string path_from_native(std::string_view bytes);
+
 // Appends '/' unless the path already ends with one. An empty path stays empty.
 VARN32_API void ensure_backslash(std::u16string& path);
 // The text after the last '/', or the whole path when it has none.

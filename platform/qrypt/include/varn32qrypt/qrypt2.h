@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "varn32cipher/safe_buffer.h"
+
 // qrypt2 protects a small data file of the program (the encrypt-folders list, which holds real
 // passwords) with authenticated encryption under a key that belongs to the user and is kept
 // outside the file. It works in place and toggles: a plain file becomes a protected one, a
@@ -48,6 +50,11 @@ qrypt_binding default_binding(const std::string& path);
 
 // Toggles the file at path (UTF-8) between plain and protected under the given binding.
 qrypt_outcome qrypt_apply(const std::string& path, const qrypt_binding& binding);
+
+// Opens a protected file into secure memory without writing anything: plain receives the plain
+// bytes (size of them) when the outcome is restored. A file that is not protected is rejected.
+// Readers use this, so an interrupted read never leaves the plain text on disk.
+qrypt_outcome qrypt_read(const std::string& path, const qrypt_binding& binding, SafeBuffer& plain, uint32_t& size);
 
 // Largest file qrypt2 handles; the program's data files are a few kilobytes.
 inline constexpr uint32_t max_file_size = 16u << 20;

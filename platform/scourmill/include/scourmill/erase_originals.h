@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "codec/events.h"
 #include "varn32/string_list.h"
 
 namespace scourmill {
@@ -20,7 +21,8 @@ public:
     explicit originals_eraser(std::string path = {});
 
     // companion_started runs once the companion has accepted the work (before the files are sent).
-    void erase(const string_list& paths, bool use_companion, const std::function<void()>& companion_started = {});
+    // Returns the originals that stay (plain deletion failed, or only a link went).
+    codec::erase_failures erase(const string_list& paths, bool use_companion, const std::function<void()>& companion_started = {});
     // From another thread: stops the erase in progress (the companion is sent the cancel).
     void stop();
 

@@ -1,0 +1,223 @@
+// What a batch does when files change, break or hide under it: nothing is lost, nothing failed
+// is reported as done, and no file goes unmentioned.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "codec/batch_job.h"
+#include "codec/job_file_list.h"
+#include "engine_test_support.h"
+
+using namespace codec;
+using engine_test::pattern;
+using engine_test::read_bytes;
+using engine_test::u16;
+using engine_test::write_bytes;
+namespace fs = engine_test::fs;
+
+namespace {
+
+class acting_sink : public event_sink {
+public:
+    void on_job_event(codec::codec& job, const job_event& e) override {
+        if (action) action(job, e);
+    }
+    std::function<void(codec::codec&, const job_event&)> action;
+};
+
+class DataSafety : public ::testing::Test {
+protected:
+    void run(const std::vector<fs::path>& files) {
+        string_list list;
+        for (const auto& f : files) list.push_back(make_string(u16(f)));
+        run_list(list);
+    }
+    void run_list(const string_list& list) {
+        engine_test::password_buffer p(u"secret");
+        ASSERT_TRUE(job.Start(options, list, p.buffer, p.units, sink));
+        job.Wait();
+    }
+    std::vector<std::u16string> texts() const {
+        std::vector<std::u16string> t;
+        for (auto& item : job.log_items()) t.push_back(item->text);
+        return t;
+    }
+    static unsigned mode_of(const fs::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+
+    engine_test::scratch_dir dir;
+    job_options options;
+    acting_sink sink;
+    codec::codec job;
+};
+
+} // namespace
+
+TEST_F(DataSafety, ASourceThatGrowsWhileEncryptedFailsAndIsNeverErased) {
+    write_bytes(dir / "log.txt", pattern(3 << 20));
+    options.erase_originals = true;
+    bool grown = false;
+    sink.action = [&](codec::codec&, const job_event& e) {
+        if (e.code == event_file_progress && !grown) {
+            std::ofstream(dir / "log.txt", std::ios::app) << "a new line the job never saw\n";
+            grown = true;
+        }
+    };
+    run({dir / "log.txt"});
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(texts(), std::vector<std::u16string>{u"File read error [" + u16(dir / "log.txt") + u"]"});
+    EXPECT_EQ(fs::file_size(dir / "log.txt"), (3u << 20) + 29);
+    EXPECT_EQ(engine_test::folder_names(dir.path()), std::vector<std::string>{"log.txt"});
+}
+
+TEST_F(DataSafety, ADamagedFileNeverReplacesAnExistingOne) {
+    write_bytes(dir / "report.txt", pattern(108894, 1));
+    run({dir / "report.txt"});
+    auto encrypted = read_bytes(dir / "report.drp");
+    encrypted[744 + 5000] ^= 0x40;
+    write_bytes(dir / "report.drp", encrypted);
+
+    options.overwrite = true;
+    for (int round = 1; round <= 2; ++round) {
+        run({dir / "report.drp"});
+        const std::string kept = round == 1 ? "report (damaged).txt" : "report (damaged 2).txt";
+        EXPECT_EQ(texts(), std::vector<std::u16string>{u"Invalid checksum (file corrupted?) [" + u16(dir / kept) + u"]"});
+        EXPECT_EQ(read_bytes(dir / "report.txt"), pattern(108894, 1)); // untouched
+        EXPECT_EQ(fs::file_size(dir / kept), 108894u);                  // what could be saved
+    }
+}
+
+TEST_F(DataSafety, EveryFileAFolderHoldsIsListed) {
+    fs::create_directories(dir / "tree");
+    write_bytes(dir / "tree" / "plain.txt", {1});
+    fs::create_symlink("nowhere", dir / "tree" / "dangling");
+    fs::create_symlink("loop", dir / "tree" / "loop");
+    write_bytes(dir / "tree" / "bad\xff\xfe.txt", {2});
+    fs::create_directories(dir / "tree" / "outside");
+    fs::create_directory_symlink(dir / "tree" / "outside", dir / "tree" / "linked-folder");
+    // A tree deeper than the system's path limit, made by descriptor.
+    int fd = ::open((dir / "tree").c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string level(60, 'd');
+    for (int i = 0; i < 80; ++i) {
+        ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
+        const int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    const int deep = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+    ::close(deep);
+    ::close(fd);
+
+    string_list files;
+    rebuild_file_list({make_string(u16(dir / "tree"))}, true, filter_all, files);
+    std::vector<std::u16string> names;
+    for (auto& f : files) names.push_back(*f);
+    std::sort(names.begin(), names.end());
+    std::u16string deep_path = u16(dir / "tree") + u"/";
+    for (int i = 0; i < 80; ++i) deep_path += u16(level) + u"/";
+    std::vector<std::u16string> expected = {u16(dir / "tree" / "bad\xff\xfe.txt"), u16(dir / "tree" / "dangling"),
+                                            u16(dir / "tree" / "loop"), u16(dir / "tree" / "plain.txt"),
+                                            deep_path + u"deep.txt"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    // Each is either processed or reported: the job's log names every one of them.
+    run_list(files);
+    ASSERT_EQ(job.log_items().size(), expected.size());
+    EXPECT_EQ(job.statistics().encrypted, 2);
+    EXPECT_EQ(job.statistics().errors, 3);
+    EXPECT_EQ(read_bytes(dir / "tree" / "bad\xff\xfe.drp").size(), 744u + 16);
+    EXPECT_EQ(std::system(("rm -rf '" + (dir / "tree").string() + "'").c_str()), 0);
+}
+
+TEST_F(DataSafety, NamesThatAreNotUtf8KeepTheirOwnBytes) {
+    // "\xff" is no UTF-8; "\xef\xbf\xbd" is a real U+FFFD, which a lossy mapping would confuse.
+    write_bytes(dir / "a\xff.txt", pattern(100, 1));
+    write_bytes(dir / "a\xef\xbf\xbd.txt", pattern(200, 2));
+    run({dir / "a\xff.txt", dir / "a\xef\xbf\xbd.txt"});
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted"}));
+    fs::remove(dir / "a\xff.txt");
+    fs::remove(dir / "a\xef\xbf\xbd.txt");
+    run({dir / "a\xff.drp", dir / "a\xef\xbf\xbd.drp"});
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Decrypted", u"Decrypted"}));
+    EXPECT_EQ(read_bytes(dir / "a\xff.txt"), pattern(100, 1));
+    EXPECT_EQ(read_bytes(dir / "a\xef\xbf\xbd.txt"), pattern(200, 2));
+}
+
+TEST_F(DataSafety, ALocalNameWithAControlCharacterIsNotEncrypted) {
+    // Its stored name could never be decrypted again.
+    write_bytes(dir / "two\nlines.txt", {1});
+    run({dir / "two\nlines.txt"});
+    EXPECT_EQ(texts(), std::vector<std::u16string>{u"File open error [" + u16(dir / "two\nlines.txt") + u"]"});
+    EXPECT_FALSE(fs::exists(dir / "two\nlines.drp"));
+}
+
+TEST_F(DataSafety, OriginalsThatStayAreReportedNotPassedOver) {
+    write_bytes(dir / "a.txt", {1});
+    write_bytes(dir / "real.txt", {2});
+    fs::create_symlink("real.txt", dir / "b.txt");
+    options.erase_originals = true;
+    // An original the erase cannot remove: a folder took its name after it was encrypted.
+    sink.action = [&](codec::codec&, const job_event& e) {
+        if (e.code != event_batch_complete) return;
+        fs::remove(dir / "a.txt");
+        fs::create_directories(dir / "a.txt" / "inside");
+    };
+    run({dir / "a.txt", dir / "b.txt"});
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted",
+                                                    u"Original not erased [Is a directory]",
+                                                    u"Only the symbolic link was erased, not the file it points to"}));
+    EXPECT_EQ(job.log_items()[2]->source_path, u16(dir / "a.txt"));
+    EXPECT_EQ(job.log_items()[3]->source_path, u16(dir / "b.txt"));
+    EXPECT_EQ(job.statistics().errors, 2);
+    EXPECT_TRUE(fs::exists(dir / "real.txt"));
+}
+
+TEST_F(DataSafety, OutputsTakeTheirSourcesPermissionsAndPartsAreOwnerOnly) {
+    const std::pair<const char*, unsigned> rows[] = {{"private.txt", 0600}, {"shared.txt", 0644}, {"group.txt", 0640}};
+    unsigned part_mode = 0;
+    sink.action = [&](codec::codec&, const job_event& e) {
+        if (e.code != event_file_progress || part_mode) return;
+        for (auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().extension() == ".part") part_mode = mode_of(entry.path());
+    };
+    for (auto [name, mode] : rows) {
+        write_bytes(dir / name, pattern(2 << 20));
+        ::chmod((dir / name).c_str(), mode);
+    }
+    run({dir / "private.txt", dir / "shared.txt", dir / "group.txt"});
+    EXPECT_EQ(part_mode, 0600u);
+    for (auto [name, mode] : rows) {
+        const fs::path drp = (dir / name).replace_extension(".drp");
+        EXPECT_EQ(mode_of(drp), mode) << name;
+        fs::remove(dir / name);
+        run({drp});
+        EXPECT_EQ(mode_of(dir / name), mode) << name;
+    }
+}
+
+TEST_F(DataSafety, StalePartsOfInterruptedJobsAreRemovedWhenTheFolderIsWrittenAgain) {
+    const auto make = [&](const std::string& name, time_t age, uid_t owner) {
+        write_bytes(dir / name, pattern(10));
+        const timeval times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+        ::utimes((dir / name).c_str(), times);
+        if (owner != ::geteuid()) (void)!::chown((dir / name).c_str(), owner, static_cast<gid_t>(-1));
+    };
+    make(".ql-0123456789abcdef.part", 3600, ::geteuid()); // ours, stale
+    make(".ql-fedcba9876543210.part", -3600, ::geteuid()); // written after this run began
+    make(".ql-not-our-pattern.part", 3600, ::geteuid());
+    const bool can_chown = ::geteuid() == 0;
+    if (can_chown) make(".ql-00000000000000aa.part", 3600, 54321); // someone else's
+    write_bytes(dir / "a.txt", {1});
+    run({dir / "a.txt"});
+    std::vector<std::string> expected = {".ql-fedcba9876543210.part", ".ql-not-our-pattern.part", "a.drp", "a.txt"};
+    if (can_chown) expected.insert(expected.begin(), ".ql-00000000000000aa.part");
+    EXPECT_EQ(engine_test::folder_names(dir.path()), expected);
+}
