@@ -6,15 +6,13 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QWidget>
-#include <QtEndian>
-#include <cstring>
 
 #include "quenderlock/private_messages.h"
+#include "varn32instance/handover_frames.h"
 #include "varn32instance/instance.h"
 
 namespace {
 
-constexpr int header_size = 8;
 constexpr int connect_timeout_ms = 3000;
 
 } // namespace
@@ -26,13 +24,9 @@ QString instance_socket_path()
 
 QByteArray instance_frame(int message, const drop_block* block)
 {
-    const std::uint32_t length = block ? std::uint32_t(block->size()) : 0;
-    QByteArray frame(header_size, '\0');
-    qToLittleEndian<std::uint32_t>(std::uint32_t(message), frame.data());
-    qToLittleEndian<std::uint32_t>(length, frame.data() + 4);
-    if (block)
-        frame.append(reinterpret_cast<const char*>(block->data()), qsizetype(block->size()));
-    return frame;
+    const auto frame = handover_frame_reader::encode(std::uint32_t(message), block ? block->data() : nullptr,
+                                                     block ? block->size() : 0);
+    return QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
 }
 
 bool post_to_running_instance(int message, const drop_block* block, int patience_ms)
@@ -93,7 +87,7 @@ QString instance_server::path() const
 void instance_server::accept_connections()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        pending_.insert(socket, QByteArray());
+        pending_.insert(socket, std::make_shared<handover_frame_reader>(max_payload));
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read_frames(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             read_frames(socket);
@@ -109,23 +103,16 @@ void instance_server::read_frames(QLocalSocket* socket)
     auto it = pending_.find(socket);
     if (it == pending_.end())
         return;
-    QByteArray& buffer = it.value();
-    buffer.append(socket->readAll());
-    while (buffer.size() >= header_size) {
-        unsigned char header[header_size];
-        std::memcpy(header, buffer.constData(), header_size);
-        const auto message = qFromLittleEndian<std::uint32_t>(header);
-        const auto length = qFromLittleEndian<std::uint32_t>(header + 4);
-        if (length > max_payload) {
-            pending_.erase(it);
-            socket->abort();
-            return;
-        }
-        if (buffer.size() < header_size + qsizetype(length))
-            return;
-        QByteArray payload = buffer.mid(header_size, qsizetype(length));
-        buffer.remove(0, header_size + qsizetype(length));
-        deliver(message, std::move(payload));
+    handover_frame_reader& reader = *it.value();
+    const QByteArray received = socket->readAll();
+    reader.append(reinterpret_cast<const std::uint8_t*>(received.constData()), std::size_t(received.size()));
+    handover_frame frame;
+    while (reader.next(frame))
+        deliver(frame.message, QByteArray(reinterpret_cast<const char*>(frame.payload.data()),
+                                          qsizetype(frame.payload.size())));
+    if (reader.failed()) {
+        pending_.erase(it);
+        socket->abort();
     }
 }
 

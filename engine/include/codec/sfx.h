@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "codec/format.h"
+
 namespace codec {
 
 inline constexpr uint32_t sfx_stub_area = 52224;
@@ -53,5 +55,10 @@ std::u16string sfx_output_path(std::u16string_view encrypted_file);
 // replaced only by a complete one.
 bool create_sfx(sfx_prompts& owner, const std::u16string& encrypted_file, const std::u16string& stub,
                 const bool* erase_flag, sfx_message_buffer message = {}, std::u16string* output_path = nullptr);
+
+// The header of the encrypted file a self-extracting program carries at sfx_stub_area. Throws
+// err_exception: error 2 when the program cannot be opened, 11 when it ends before a whole
+// header, and the header's own errors (not a ".drp" file, unknown version).
+format::header_info read_sfx_payload_header(const std::u16string& program);
 
 } // namespace codec

@@ -2,12 +2,8 @@
 
 #include <windows.h>
 
-#include <array>
-
 #include "codec/errors.h"
 #include "codec/file_item.h"
-#include "codec/file_stream.h"
-#include "codec/format.h"
 #include "codec/key_derivation.h"
 #include "codec/sfx.h"
 #include "varn32/paths.h"
@@ -45,18 +41,8 @@ bool open_payload(payload& p, const std::u16string& program, std::u16string& err
         return false;
     }
     p.folder = extract_path_from_filename(p.program);
-    codec::FileStream self;
-    if (!self.Open(p.program, false, codec::FileStream::read_access, codec::FileStream::open_existing, 0, 0)) {
-        error = codec::error_text(codec::err_open, {});
-        return false;
-    }
-    std::array<uint8_t, codec::format::header_size> header{};
-    uint32_t count = static_cast<uint32_t>(header.size());
-    const bool read = self.Seek(static_cast<int32_t>(codec::sfx_stub_area)) && self.Read(header.data(), count);
-    self.Close();
     try {
-        if (!read) throw codec::err_exception(codec::err_read);
-        p.hint = codec::format::parse_header(header.data()).hint;
+        p.hint = codec::read_sfx_payload_header(p.program).hint;
     } catch (const codec::err_exception& e) {
         error = e.text();
         return false;

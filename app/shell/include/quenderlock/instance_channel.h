@@ -6,12 +6,14 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "varn32/drop_items.h"
 
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
+class handover_frame_reader;
 
 // The hand-over between a second start of the program and the running one: a local socket
 // named for "_quenderlock_" in the user's runtime folder, owned by the running instance's main
@@ -54,5 +56,5 @@ private:
 
     QPointer<QWidget> window_;
     QLocalServer* server_;
-    QHash<QLocalSocket*, QByteArray> pending_;
+    QHash<QLocalSocket*, std::shared_ptr<handover_frame_reader>> pending_;
 };
