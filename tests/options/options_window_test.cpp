@@ -1,5 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -10,10 +13,12 @@
 #include "local_http_server.h"
 #include "quenderlock/help_pages.h"
 #include "quenderlock/main_window.h"
+#include "quenderlock/option_effects.h"
 #include "quenderlock/options_window_dlg.h"
 #include "quenderlock/update_check.h"
 #include "quenderlock/volume_dlg.h"
 #include "varn32/ini.h"
+#include "varn32reg/xdg_folders.h"
 #include "varn32ctrl/command.h"
 #include "varn32ctrl/static_context_sensitive_vn.h"
 #include "varn32ctrl/version_info_dlg_vn.h"
@@ -141,22 +146,59 @@ TEST_F(OptionsWindow, BoxesThatShowOrEnableAnotherControl)
     EXPECT_FALSE(window->control(W::IDC_SET_VOLUME)->isVisible());
 }
 
-TEST_F(OptionsWindow, SystemSwitchesShowTheRealStateAndSayWhy)
+// Each system switch changes the desktop for real (in the test's own XDG folders and system
+// image) and shows the state it finds afterwards; switching off takes it all away again.
+TEST_F(OptionsWindow, SystemSwitchesChangeTheSystemAndShowTheRealState)
 {
+    const QString root = state.folder() + QStringLiteral("/system");
+    QDir().mkpath(root);
+    option_effects::set_system_root(root.toStdString());
+    g.paths.program_folder = to_u16(bin_dir() + QStringLiteral("/"));
+    const QString data = QString::fromStdString(varn32reg::data_home());
+    const QString config = QString::fromStdString(varn32reg::config_home());
+    struct switch_case {
+        int id;
+        QString made;   // what switching on writes
+    };
+    const switch_case cases[] = {
+        {W::IDC_START_AT_LOGON, config + QStringLiteral("/autostart/quenderlock.desktop")},
+        {W::IDC_PAGEFILE, root + QStringLiteral("/etc/systemd/system/quenderlock-swapwipe.service")},
+        {W::IDC_ASSOCIATION, data + QStringLiteral("/applications/quenderlock_file.desktop")},
+        {W::IDC_SHELL_EXTENSION, data + QStringLiteral("/kio/servicemenus/quenderlock-drp.desktop")},
+    };
     open();
-    for (int id : {W::IDC_START_AT_LOGON, W::IDC_PAGEFILE, W::IDC_ASSOCIATION, W::IDC_SHELL_EXTENSION}) {
+    for (const switch_case& c : cases) {
+        if (c.id == W::IDC_PAGEFILE && QStandardPaths::findExecutable(QStringLiteral("systemctl")).isEmpty())
+            continue;
         boxes.seen.clear();
-        EXPECT_TRUE(box(id)->isEnabled()) << id;
-        click_box(id);
-        EXPECT_FALSE(box(id)->isChecked()) << id;
-        EXPECT_FALSE(boxes.seen.empty()) << id;
+        ASSERT_TRUE(box(c.id)->isEnabled()) << c.id;
+        click_box(c.id);
+        EXPECT_TRUE(box(c.id)->isChecked()) << c.id;
+        EXPECT_TRUE(QFileInfo::exists(c.made)) << c.made.toStdString();
+        click_box(c.id);
+        EXPECT_FALSE(box(c.id)->isChecked()) << c.id;
+        EXPECT_FALSE(QFileInfo::exists(c.made)) << c.made.toStdString();
     }
     EXPECT_FALSE(g.options.start_at_logon);
     EXPECT_FALSE(g.options.pagefile_cleared);
-    // The extension needs the association, which it tries to make first.
-    EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to set file association!")));
-    EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to execute!")));
+    // The extension needs the association, which it makes first; taking the association away
+    // takes the extension with it.
+    click_box(W::IDC_SHELL_EXTENSION);
+    EXPECT_TRUE(box(W::IDC_ASSOCIATION)->isChecked());
+    click_box(W::IDC_ASSOCIATION);
+    EXPECT_FALSE(box(W::IDC_SHELL_EXTENSION)->isChecked());
     EXPECT_FALSE(box(W::IDC_ASSOCIATION)->isChecked());
+    option_effects::set_system_root({});
+}
+
+// Without the registration tool beside the program the switch says so and stays off.
+TEST_F(OptionsWindow, AMissingRegistrationToolIsSaid)
+{
+    g.paths.program_folder = to_u16(state.folder() + QStringLiteral("/"));
+    open();
+    click_box(W::IDC_SHELL_EXTENSION);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to execute!")));
+    EXPECT_FALSE(box(W::IDC_SHELL_EXTENSION)->isChecked());
 }
 
 TEST_F(OptionsWindow, SystemSwitchesAreForAdministratorsOnly)

@@ -24,6 +24,7 @@
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/log_viewer_dlg.h"
 #include "quenderlock/options_window_dlg.h"
+#include "quenderlock/options_window_hooks.h"
 #include "quenderlock/password_buffer.h"
 #include "quenderlock/quick_restore.h"
 #include "quenderlock/select_password_dlg.h"
@@ -59,6 +60,7 @@ main_window::main_window()
 {
     globals_singleton& g = globals();
     g.main_window = this;
+    connect_options_window_effects();
     setObjectName(QString::fromUtf16(instance_name));
     setWindowTitle(QStringLiteral("Quenderlock"));
     setWindowIcon(load_icon(IDR_MAINFRAME));

@@ -1,6 +1,6 @@
 #include "quenderlock/drp_association.h"
 
-#include "helper_programs.h"
+#include "quenderlock/helper_programs.h"
 #include "varn32reg/file_association.h"
 #include "varn32reg/registry.h"
 

@@ -1,4 +1,4 @@
-#include "helper_programs.h"
+#include "quenderlock/helper_programs.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "helper_programs.h"
+#include "quenderlock/helper_programs.h"
 #include "quenderlock/globals_singleton.h"
 #include "quenderlock/system_switches.h"
 #include "varn32qt/message_boxes.h"

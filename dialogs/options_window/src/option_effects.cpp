@@ -1,103 +1,166 @@
-// What this build can do for each system switch of the Options window. The switches whose
-// owners are not part of it report that, and the window shows the real state.
+// The system side of the Options window's switches, each through the part of the program that
+// owns it: the desktop's autostart entry, the swap-wiping unit and the file type (platform
+// registry), the file-manager actions (the registration tool), the key-combination dialog, and,
+// through the hooks the main window gives, the hotkey and the folder-list windows.
 #include "quenderlock/option_effects.h"
 
 #include <QWidget>
 
-#include "varn32qt/message_boxes.h"
+#include "quenderlock/helper_programs.h"
+#include "quenderlock/create_sfx_file_dlg.h"
+#include "quenderlock/globals_singleton.h"
+#include "quenderlock/private_messages.h"
+#include "varn32/files.h"
+#include "varn32/strings.h"
+#include "varn32ctrl/command.h"
+#include "varn32ctrl/quick_restore_configure_dlg_vn.h"
+#include "varn32reg/autostart.h"
+#include "varn32reg/file_association.h"
+#include "varn32reg/swap_wipe_unit.h"
+#include "varn32shext/contextmenu_state.h"
 
 namespace {
 
-const QString not_available = QStringLiteral("This feature is not available in this version of Quenderlock.");
-
-void say_not_available(QWidget* parent)
+option_effects::shell_hooks& hooks()
 {
-    msgbox(parent, not_available, QString(), mb::ok | mb::icon_information);
+    static option_effects::shell_hooks installed;
+    return installed;
+}
+
+std::string& system_root()
+{
+    static std::string root;
+    return root;
+}
+
+QString qstring(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
 }
 
 } // namespace
 
 namespace option_effects {
 
-bool start_at_logon_enabled()
+void set_shell_hooks(shell_hooks given)
 {
-    return false;
+    hooks() = std::move(given);
 }
 
-bool set_start_at_logon(bool, QString& error)
+bool start_at_logon_enabled()
 {
-    error = not_available;
+    return varn32reg::is_run_at_logon();
+}
+
+bool set_start_at_logon(bool on, QString& error)
+{
+    if (!varn32reg::set_run_at_logon(on, program_file_path()))
+        error = QStringLiteral("Unable to set 'Start program at logon'. You may not have permission to do so.");
     return start_at_logon_enabled();
+}
+
+void set_system_root(std::string root)
+{
+    system_root() = std::move(root);
 }
 
 bool pagefile_clearing_enabled()
 {
-    return false;
+    return varn32reg::is_clear_swap_at_shutdown(system_root());
 }
 
-bool set_pagefile_clearing(bool, QString& error)
+bool set_pagefile_clearing(bool on, QString& error)
 {
-    error = not_available;
+    const std::string helper = swap_wipe_helper_path();
+    if (helper.empty() || !varn32reg::set_clear_swap_at_shutdown(on, helper, system_root()))
+        error = QStringLiteral("Unable to set 'Clear system page file at computer shutdown'. You may not have "
+                               "permission to do so.");
     return pagefile_clearing_enabled();
 }
 
 bool file_association_exists()
 {
-    return false;
+    return varn32reg::file_association_exists(".drp");
 }
 
-bool setup_file_association(const std::string&, const std::string&, const std::string&, const std::string&,
-                            const std::string&)
+bool setup_file_association(const std::string& extension, const std::string& type_name, const std::string& description,
+                            const std::string& open_command, const std::string& icon)
 {
-    return false;
+    return varn32reg::setup_file_association(extension.c_str(), type_name.c_str(), description.c_str(),
+                                             open_command.c_str(), icon.c_str());
 }
 
-bool remove_file_association(const std::string&, const std::string&)
+bool remove_file_association(const std::string& extension, const std::string& type_name)
 {
-    return false;
+    return varn32reg::remove_file_association(extension.c_str(), type_name.c_str());
 }
 
-bool check_contextmenuhandler_state(const std::string&)
+bool check_contextmenuhandler_state(const std::string& class_id)
 {
-    return false;
+    return ::check_contextmenuhandler_state(class_id.c_str()) != 0;
 }
 
-int run_registration_tool(bool, bool& started)
+int run_registration_tool(bool install, bool& started)
 {
-    started = false;
-    return -1;
+    const std::u16string& folder = globals().paths.program_folder;
+    started = file_or_dir_exists(folder + u"varn32shextupd");
+    if (!started)
+        return -1;
+    const int code = run_shell_extension_tool(folder, install);
+    return code == shextupd_cannot_run ? -1 : code;
 }
 
-void install_quick_restore_hook(QWidget*) {}
-
-void remove_quick_restore_hook() {}
-
-bool configure_quick_restore(QWidget* parent, bool&, bool&, bool&, std::u16string&)
+void install_quick_restore_hook(QWidget* main_window)
 {
-    say_not_available(parent);
-    return false;
+    if (hooks().install_quick_restore)
+        hooks().install_quick_restore(main_window);
+}
+
+void remove_quick_restore_hook()
+{
+    if (hooks().remove_quick_restore)
+        hooks().remove_quick_restore();
+}
+
+bool configure_quick_restore(QWidget* parent, bool& alt, bool& ctrl, bool& shift, std::u16string& key)
+{
+    CQuickRestoreConfigureDlgVN dialog(parent);
+    dialog.m_alt = alt;
+    dialog.m_ctrl = ctrl;
+    dialog.m_shift = shift;
+    dialog.m_key_name = key;
+    if (dialog.DoModal() != CDialogVN::IDOK)
+        return false;
+    alt = dialog.m_alt != 0;
+    ctrl = dialog.m_ctrl != 0;
+    shift = dialog.m_shift != 0;
+    key = dialog.m_key_name;
+    return true;
 }
 
 void minimize_to_tray(QWidget* main_window)
 {
-    // Without a tray the window goes to the task bar.
+    // The main window knows whether a tray exists; without one it goes to the task bar.
     if (main_window)
-        main_window->showMinimized();
+        send_command(main_window, ID_MINIMIZE_TO_TRAY);
 }
 
 void open_create_sfx(QWidget* parent)
 {
-    say_not_available(parent);
+    CCreateSfxFileDlg dialog(qstring(globals().paths.sfx_stub), parent);
+    dialog.DoModal();
 }
 
 void open_encrypt_folders_on_exit(QWidget* parent)
 {
-    say_not_available(parent);
+    if (hooks().open_encrypt_folders_on_exit)
+        hooks().open_encrypt_folders_on_exit(parent);
 }
 
 void open_folder_bookmarks(QWidget* parent)
 {
-    say_not_available(parent);
+    if (hooks().open_folder_bookmarks)
+        hooks().open_folder_bookmarks(parent);
 }
 
 } // namespace option_effects

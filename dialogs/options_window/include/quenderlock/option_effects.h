@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -9,14 +10,25 @@ class QWidget;
 // switch answers the real state after the attempt, and on failure a reason for the user. The
 // parts of the program that own these effects (start at logon, swap wiping, the file
 // association, the file-manager extension, the quick-restore hotkey, the dialogs of the
-// utilities) plug in here; where this build has no such part the function says so.
+// utilities) plug in here.
 namespace option_effects {
+
+// What lives with the main window: it gives these once it exists. Unset, the effect does nothing.
+struct shell_hooks {
+    std::function<void(QWidget* main_window)> install_quick_restore;
+    std::function<void()> remove_quick_restore;
+    std::function<void(QWidget* parent)> open_encrypt_folders_on_exit;
+    std::function<void(QWidget* parent)> open_folder_bookmarks;
+};
+void set_shell_hooks(shell_hooks hooks);
 
 // Start at logon: whether the program starts with the session, and switching it.
 bool start_at_logon_enabled();
 bool set_start_at_logon(bool on, QString& error);
 
-// Wiping the swap space at shutdown.
+// Wiping the swap space at shutdown: a system unit under root ("" for this machine; tests give a
+// folder of their own so the machine's system is never touched).
+void set_system_root(std::string root);
 bool pagefile_clearing_enabled();
 bool set_pagefile_clearing(bool on, QString& error);
 
