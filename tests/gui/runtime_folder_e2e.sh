@@ -30,6 +30,10 @@ start_warned() {
   kill -0 "$pid" || fail "$name: the program ended"
 }
 
+# The classic window, whose size tells it from the warning box.
+mkdir -p "$XDG_CONFIG_HOME/Quenderlock"
+printf '[Quenderlock]\nSkinName=classic\n' > "$XDG_CONFIG_HOME/Quenderlock/Quenderlock.ini"
+
 # A world-writable session folder: named, and a second start runs too (no silent hand-over).
 chmod 777 "$XDG_RUNTIME_DIR"
 start_warned world-writable "$XDG_RUNTIME_DIR"

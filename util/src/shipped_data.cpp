@@ -16,8 +16,11 @@ bool exists(const std::u16string& path)
 
 std::u16string shipped_data_folder(const std::u16string& program_folder)
 {
-    if (program_folder.empty() || exists(program_folder + u"win32.sfx") || exists(program_folder + u"ogg"))
+    if (program_folder.empty())
         return program_folder;
+    for (const char16_t* shipped : {u"win32.sfx", u"ogg", u"skins", u"help"})
+        if (exists(program_folder + shipped))
+            return program_folder;
     const std::u16string installed = program_folder + u"../share/quenderlock/";
     return exists(installed) ? installed : program_folder;
 }
