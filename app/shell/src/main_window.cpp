@@ -189,6 +189,9 @@ bool main_window::event(QEvent* e)
         on_process_drop_list();
         return true;
     case WM_APP_JOB_DONE_VISIBLE:
+        // A program on its way out asks nothing and starts nothing more.
+        if (bridge_.detached())
+            return true;
         bring_to_foreground();
         ask_about_log();
         held_.release(this);
