@@ -12,7 +12,7 @@ include(GNUInstallDirs)
 set(QL_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/quenderlock)
 set(QL_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/quenderlock)
 
-set(ql_installed_programs quenderlock quenderlock-cli scourmill varn32shextupd)
+set(ql_installed_programs quenderlock quenderlock-cli scourmill varn32shextupd quenderlock-shellext quenderlock-shelldlg)
 foreach(program ${ql_installed_programs})
   if(TARGET ${program})
     set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${QL_INSTALL_LIBDIR}")
@@ -21,7 +21,7 @@ foreach(program ${ql_installed_programs})
 endforeach()
 
 # Libraries beside each other ($ORIGIN), helpers run from the library folder.
-foreach(library varn32cipher varn32 varn32qt varn32ctrl varn32skin varn32kbhook shquenderlock)
+foreach(library varn32cipher varn32 varn32qt varn32ctrl varn32skin varn32kbhook varn32keygrab shquenderlock)
   if(TARGET ${library})
     install(TARGETS ${library} LIBRARY DESTINATION ${QL_INSTALL_LIBDIR})
   endif()
