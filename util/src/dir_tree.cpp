@@ -86,7 +86,12 @@ void list_files(DIR* dir, const std::u16string& prefix, string_list& list, bool 
 
 } // namespace
 
-bool get_file_tree(std::u16string_view folder, string_list& list, bool recursive)
+namespace {
+
+// Opens folder and hands it, with its path ending in '/', to the walk; false when it cannot be
+// opened.
+template <typename walk_fn>
+bool walk_folder(std::u16string_view folder, walk_fn walk)
 {
     const auto bytes = varn32::detail::fs_path(folder);
     if (!bytes || bytes->empty())
@@ -97,21 +102,18 @@ bool get_file_tree(std::u16string_view folder, string_list& list, bool recursive
     std::u16string prefix(folder);
     if (prefix.back() != u'/')
         prefix.push_back(u'/');
-    list_files(dir, prefix, list, recursive);
+    walk(dir, prefix);
     return true;
+}
+
+} // namespace
+
+bool get_file_tree(std::u16string_view folder, string_list& list, bool recursive)
+{
+    return walk_folder(folder, [&](DIR* dir, const std::u16string& prefix) { list_files(dir, prefix, list, recursive); });
 }
 
 bool get_dir_tree(std::u16string_view folder, string_list& list, bool recursive)
 {
-    const auto bytes = varn32::detail::fs_path(folder);
-    if (!bytes || bytes->empty())
-        return false;
-    DIR* dir = open_folder(::open(bytes->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir)
-        return false;
-    std::u16string prefix(folder);
-    if (prefix.back() != u'/')
-        prefix.push_back(u'/');
-    list_folder(dir, prefix, list, recursive);
-    return true;
+    return walk_folder(folder, [&](DIR* dir, const std::u16string& prefix) { list_folder(dir, prefix, list, recursive); });
 }
