@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under ASan+UBSan and runs each of them.
 # Usage:
-#   scripts/fuzz.sh [SECONDS_PER_TARGET]   quick run of every target from its seeds (default 30)
-#   scripts/fuzz.sh --campaign HOURS       all targets in turn, sharing HOURS between them; what
-#                                          they find that adds coverage is merged into
-#                                          fuzz/corpus/<target> (commit it)
-# Each target reports its executions, executions per second and coverage. A target that finds a
-# fault stops the run; its input is kept (the path is printed) to become a regression input in
+#   scripts/fuzz.sh [SECONDS_PER_TARGET]      quick run of every target from its seeds (default 30)
+#   scripts/fuzz.sh --campaign HOURS [RUNS]   long run: every target until RUNS executions
+#                                             (default 10000000) or its share of HOURS; the
+#                                             targets run side by side, one per core, fastest
+#                                             first, so the time the fast ones leave goes to the
+#                                             slow ones. What they find that adds coverage is
+#                                             merged into fuzz/corpus/<target> (commit it).
+# Each target reports its executions, executions per second and coverage. A fault stops its target
+# (and a quick run); its input is kept (the path is printed) to become a regression input in
 # fuzz/corpus/<target> once fixed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 campaign=0
 seconds=30
+goal=0
 if [[ "${1:-}" == "--campaign" ]]; then
   campaign=1
   hours=${2:?--campaign takes a number of hours}
+  goal=${3:-10000000}
 elif [[ -n "${1:-}" ]]; then
   seconds=$1
 fi
@@ -26,9 +31,6 @@ CC=clang CXX=clang++ "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWit
 shopt -s nullglob
 targets=("$build"/bin/fuzz_*)
 if ((${#targets[@]} == 0)); then echo "fuzz: no targets"; exit 0; fi
-if ((campaign)); then
-  seconds=$(awk -v h="$hours" -v n="${#targets[@]}" 'BEGIN { s = int(h * 3600 / n); print (s < 1 ? 1 : s) }')
-fi
 work=$(mktemp -d)
 findings=$root/build-fuzz/findings
 mkdir -p "$findings"
@@ -44,32 +46,88 @@ dictionary() {
   esac
 }
 
-for t in "${targets[@]}"; do
-  name=${t##*/fuzz_}
-  seeds=$root/fuzz/corpus/$name
-  mkdir -p "$seeds"
-  found=$work/$name
-  mkdir -p "$found"
-  args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/$name-")
-  dict=$(dictionary "$name")
+# fuzz_target NAME SECONDS [extra libFuzzer options...]: runs one target from its corpus, new
+# inputs going to a folder of their own; writes NAME.log and prints its figures. Fails on a fault.
+fuzz_target() {
+  local name=$1 limit=$2; shift 2
+  local t=$build/bin/fuzz_$name seeds=$root/fuzz/corpus/$name found=$work/$name
+  mkdir -p "$seeds" "$found"
+  local args=(-max_total_time="$limit" -print_final_stats=1 -artifact_prefix="$findings/$name-" "$@")
+  local dict; dict=$(dictionary "$name")
   [ -n "$dict" ] && args+=(-dict="$dict")
-  echo "fuzz: $name for ${seconds}s"
+  local started; started=$(date +%s.%N)
   # New inputs go to the first folder; the seeds are read from the second and left alone.
-  started=$(date +%s.%N)
   if ! "$t" "${args[@]}" "$found" "$seeds" > "$work/$name.log" 2>&1; then
     tail -60 "$work/$name.log"
     echo "fuzz: $name found a fault; its input is in $findings"
-    exit 1
+    return 1
   fi
+  local runs rate cov
   runs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$work/$name.log" | grep -Eo '[0-9]+$' || echo 0)
   rate=$(awk -v n="$runs" -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%d", n / (b - a) }')
   cov=$(grep -Eo 'cov: [0-9]+' "$work/$name.log" | tail -1 | grep -Eo '[0-9]+$' || echo 0)
   echo "fuzz: $name: $runs executions, $rate per second, coverage $cov"
-  if ((campaign)); then
-    # Only inputs that add coverage join the kept corpus.
-    "$t" -merge=1 "$seeds" "$found" > "$work/$name.merge.log" 2>&1 || {
-      tail -20 "$work/$name.merge.log"; echo "fuzz: merging $name failed"; exit 1; }
-    echo "fuzz: $name: corpus now $(ls "$seeds" | wc -l) inputs"
-  fi
+  echo "$runs" > "$work/$name.runs"
+}
+
+# Only inputs that add coverage join the kept corpus.
+merge_target() {
+  local name=$1
+  "$build/bin/fuzz_$name" -merge=1 "$root/fuzz/corpus/$name" "$work/$name" > "$work/$name.merge.log" 2>&1 || {
+    tail -20 "$work/$name.merge.log"; echo "fuzz: merging $name failed"; return 1; }
+  echo "fuzz: $name: corpus now $(ls "$root/fuzz/corpus/$name" | wc -l) inputs"
+}
+
+if ((!campaign)); then
+  for t in "${targets[@]}"; do
+    name=${t##*/fuzz_}
+    echo "fuzz: $name for ${seconds}s"
+    fuzz_target "$name" "$seconds" || exit 1
+  done
+  echo "fuzz: all targets clean"
+  exit 0
+fi
+
+# Campaign. A short probe of each target orders them fastest first.
+lanes=$(nproc)
+deadline=$(( $(date +%s) + $(awk -v h="$hours" 'BEGIN { printf "%d", h * 3600 }') ))
+order=()
+for t in "${targets[@]}"; do
+  name=${t##*/fuzz_}
+  mkdir -p "$work/probe-$name"
+  rate=$("$t" -max_total_time=5 -print_final_stats=1 "$work/probe-$name" "$root/fuzz/corpus/$name" 2>&1 |
+    grep -Eo 'average_exec_per_sec: [0-9]+' | grep -Eo '[0-9]+$' || echo 0)
+  order+=("$rate $name")
 done
+mapfile -t order < <(printf '%s\n' "${order[@]}" | sort -rn | awk '{ print $2 }')
+echo "fuzz: campaign of ${hours}h on $lanes cores, goal $goal executions per target: ${order[*]}"
+
+failed=0
+running=0
+for i in "${!order[@]}"; do
+  name=${order[$i]}
+  if ((running >= lanes)); then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  # A fair share of the lane time left among the targets not yet done.
+  left=$(( deadline - $(date +%s) ))
+  share=$(( left * lanes / (${#order[@]} - i + running) ))
+  ((share > left)) && share=$left
+  ((share < 10)) && share=10
+  echo "fuzz: $name for up to ${share}s"
+  ( fuzz_target "$name" "$share" -runs="$goal" && merge_target "$name" ) &
+  running=$((running + 1))
+done
+while ((running > 0)); do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+short=()
+for name in "${order[@]}"; do
+  runs=$(cat "$work/$name.runs" 2>/dev/null || echo 0)
+  ((runs < goal)) && short+=("$name")
+done
+((${#short[@]})) && echo "fuzz: short of $goal executions: ${short[*]}"
+if ((failed)); then echo "fuzz: a target found a fault"; exit 1; fi
 echo "fuzz: all targets clean"

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_memory.h"
 #include "fuzz_scratch.h"
 #include "quenderlock/encrypt_folders_file.h"
 #include "varn32/strings.h"
@@ -20,6 +21,11 @@ namespace {
 
 // Paged secure memory: the fuzzer allocates thousands of password buffers a second.
 constexpr int paged = 3;
+
+const bool paged_everywhere = [] {
+    fuzz_memory::use_paged_secure_memory();
+    return true;
+}();
 
 bool same(const auto_folder_list& a, const auto_folder_list& b)
 {

@@ -18,6 +18,9 @@
 #include "codec/format.h"
 #include "codec/key_derivation.h"
 #include "codec/transform.h"
+#include "fuzz_memory.h"
+#include "fuzz_scratch.h"
+#include "secure_pool.h"
 #include "varn32/strings.h"
 #include "varn32cipher/varn32cipher.h"
 
@@ -29,20 +32,18 @@ struct harness {
     fs::path folder;
     codec::derived_keys keys;
     codec::item_settings settings;
+    // Kept for the whole run, as a batch keeps it for its files.
+    codec::detail::secure_pool pool;
 
     harness() {
-        std::string pattern = (fs::temp_directory_path() / "drp-fuzz-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
+        folder = fuzz_scratch::folder();
+        fuzz_memory::use_paged_secure_memory();
         varn32cipher::initialize();
         SafeBuffer password;
         password.Allocate(16);
         const std::u16string text = u"fuzz";
         std::copy(text.begin(), text.end(), reinterpret_cast<char16_t*>(password.data()));
         codec::derive_keys(password, text.size(), 0, keys);
-    }
-    ~harness() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 };
 
@@ -101,6 +102,7 @@ inline void decrypt_and_clear(const std::u16string& source, bool overwrite, uint
     context.settings = &h.settings;
     context.keys = &h.keys;
     context.source_offset = offset;
+    context.pool = &h.pool;
     select_for(0);
     codec::decrypt_item(context, source);
     codec::clear_legacy_key();
