@@ -3,11 +3,10 @@
 # Usage:
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]      quick run of every target from its seeds (default 30)
 #   scripts/fuzz.sh --campaign HOURS [RUNS]   long run: every target until RUNS executions
-#                                             (default 10000000) or its share of HOURS; the
-#                                             targets run side by side, one per core, fastest
-#                                             first, so the time the fast ones leave goes to the
-#                                             slow ones. What they find that adds coverage is
-#                                             merged into fuzz/corpus/<target> (commit it).
+#                                             (default 10000000) or the end of HOURS, one target
+#                                             per core in turns of ten minutes. What they find
+#                                             that adds coverage is merged into
+#                                             fuzz/corpus/<target> (commit it).
 # Each target reports its executions, executions per second and coverage. A fault stops its target
 # (and a quick run); its input is kept (the path is printed) to become a regression input in
 # fuzz/corpus/<target> once fixed.
@@ -88,45 +87,67 @@ if ((!campaign)); then
   exit 0
 fi
 
-# Campaign. A short probe of each target orders them fastest first.
+# Campaign: slices of at most ten minutes, one per core, handed round the targets still short of
+# the goal; a target that reaches it drops out, so the time of the fast ones goes to the slow
+# ones. Each slice starts from the corpus and what the target found so far.
 lanes=$(nproc)
 deadline=$(( $(date +%s) + $(awk -v h="$hours" 'BEGIN { printf "%d", h * 3600 }') ))
-order=()
-for t in "${targets[@]}"; do
-  name=${t##*/fuzz_}
-  mkdir -p "$work/probe-$name"
-  rate=$("$t" -max_total_time=5 -print_final_stats=1 "$work/probe-$name" "$root/fuzz/corpus/$name" 2>&1 |
-    grep -Eo 'average_exec_per_sec: [0-9]+' | grep -Eo '[0-9]+$' || echo 0)
-  order+=("$rate $name")
-done
-mapfile -t order < <(printf '%s\n' "${order[@]}" | sort -rn | awk '{ print $2 }')
-echo "fuzz: campaign of ${hours}h on $lanes cores, goal $goal executions per target: ${order[*]}"
+names=()
+for t in "${targets[@]}"; do names+=("${t##*/fuzz_}"); done
+echo "fuzz: campaign of ${hours}h on $lanes cores, goal $goal executions per target"
 
+# slice NAME SECONDS: one slice; adds its executions and seconds to the target's totals.
+slice() {
+  local name=$1 limit=$2 done_runs left
+  done_runs=$(cat "$work/$name.total" 2>/dev/null || echo 0)
+  left=$((goal - done_runs))
+  local started; started=$(date +%s)
+  fuzz_target "$name" "$limit" -runs="$left" > "$work/$name.slice" || { cat "$work/$name.slice"; touch "$work/$name.fault"; return 1; }
+  cat "$work/$name.slice"
+  local runs; runs=$(cat "$work/$name.runs")
+  echo $((done_runs + runs)) > "$work/$name.total"
+  echo $(( $(cat "$work/$name.seconds" 2>/dev/null || echo 0) + $(date +%s) - started )) > "$work/$name.seconds"
+}
+
+short_of_goal() {
+  local name=$1
+  [ ! -e "$work/$name.fault" ] && (( $(cat "$work/$name.total" 2>/dev/null || echo 0) < goal ))
+}
+
+declare -A busy=()
 failed=0
-running=0
-for i in "${!order[@]}"; do
-  name=${order[$i]}
-  if ((running >= lanes)); then
-    wait -n || failed=1
-    running=$((running - 1))
-  fi
-  # A fair share of the lane time left among the targets not yet done.
-  left=$(( deadline - $(date +%s) ))
-  share=$(( left * lanes / (${#order[@]} - i + running) ))
-  ((share > left)) && share=$left
-  ((share < 10)) && share=10
-  echo "fuzz: $name for up to ${share}s"
-  ( fuzz_target "$name" "$share" -runs="$goal" && merge_target "$name" ) &
-  running=$((running + 1))
-done
-while ((running > 0)); do
+next=0
+while :; do
+  now=$(date +%s)
+  # Start slices while a core is free, time is left and some target is short and idle.
+  while (( ${#busy[@]} < lanes && now + 10 < deadline )); do
+    pick=""
+    for ((k = 0; k < ${#names[@]}; ++k)); do
+      candidate=${names[$(( (next + k) % ${#names[@]} ))]}
+      if short_of_goal "$candidate" && [ -z "${busy[$candidate]:-}" ]; then
+        pick=$candidate; next=$(( (next + k + 1) % ${#names[@]} )); break
+      fi
+    done
+    [ -z "$pick" ] && break
+    limit=$(( deadline - now )); ((limit > 600)) && limit=600
+    slice "$pick" "$limit" &
+    busy[$pick]=$!
+  done
+  ((${#busy[@]} == 0)) && break
   wait -n || failed=1
-  running=$((running - 1))
+  for name in "${!busy[@]}"; do
+    kill -0 "${busy[$name]}" 2>/dev/null || unset "busy[$name]"
+  done
 done
+
 short=()
-for name in "${order[@]}"; do
-  runs=$(cat "$work/$name.runs" 2>/dev/null || echo 0)
+for name in "${names[@]}"; do
+  runs=$(cat "$work/$name.total" 2>/dev/null || echo 0)
+  secs=$(cat "$work/$name.seconds" 2>/dev/null || echo 1)
+  cov=$(grep -Eo 'cov: [0-9]+' "$work/$name.log" 2>/dev/null | tail -1 | grep -Eo '[0-9]+$' || echo 0)
+  echo "fuzz: campaign $name: $runs executions in ${secs}s, $((runs / (secs > 0 ? secs : 1))) per second, coverage $cov"
   ((runs < goal)) && short+=("$name")
+  merge_target "$name" || failed=1
 done
 ((${#short[@]})) && echo "fuzz: short of $goal executions: ${short[*]}"
 if ((failed)); then echo "fuzz: a target found a fault"; exit 1; fi
