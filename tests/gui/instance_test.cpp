@@ -194,6 +194,30 @@ TEST(ProgramPaths, BesideTheProgramAndInTheUsersFolder)
     EXPECT_EQ(build_program_paths(u"quenderlock", paths), paths_result::no_program_folder);
 }
 
+// Our libraries and helpers sit beside the program in the build tree and in the library folder
+// of an installed tree; the program must find them in both (the hotkey's library among them).
+TEST(ProgramPaths, PrivateLibrariesInBuildAndInstalledTrees)
+{
+    const QString installed = QStringLiteral("bin/../" QL_INSTALL_LIBDIR "/libvarn32kbhook.so");
+    const struct {
+        QString present; // relative to the tree; empty for none
+        QString expected;
+    } rows[] = {
+        {"bin/libvarn32kbhook.so", "bin/libvarn32kbhook.so"},
+        {installed, installed},
+        {"", "bin/libvarn32kbhook.so"}, // named beside the program for the message
+    };
+    for (const auto& row : rows) {
+        program_state state;
+        if (!row.present.isEmpty())
+            state.file(QDir::cleanPath(row.present), 1);
+        QDir().mkpath(state.folder() + "/bin");
+        const QString tree = state.folder() + "/";
+        EXPECT_EQ(private_library_file(to_u16(tree + "bin/"), u"libvarn32kbhook.so"), to_u16(tree + row.expected))
+            << row.present.toStdString();
+    }
+}
+
 TEST(SkinFiles, EveryPathWithIniIsASkin)
 {
     program_state state;

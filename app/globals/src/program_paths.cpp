@@ -6,6 +6,8 @@
 #include "varn32/shipped_data.h"
 #include "varn32/strings.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace {
@@ -27,6 +29,15 @@ std::u16string user_skins_folder()
 
 } // namespace
 
+std::u16string private_library_file(const std::u16string& program_folder, const std::u16string& name)
+{
+    const std::u16string beside = program_folder + name;
+    for (const std::u16string& path : {beside, program_folder + u"../" QL_INSTALL_LIBDIR u"/" + name})
+        if (::access(wstr_to_mbstr2(path).c_str(), F_OK) == 0)
+            return path;
+    return beside;
+}
+
 paths_result build_program_paths(const std::u16string& program_file, program_paths& paths)
 {
     const std::u16string folder = extract_path_from_filename(program_file);
@@ -41,8 +52,8 @@ paths_result build_program_paths(const std::u16string& program_file, program_pat
     paths.skins_folder = data + u"skins/";
     paths.user_skins_folder = user_skins_folder();
     paths.sounds_folder = data + u"ogg/";
-    paths.keyboard_hook_library = folder + u"libvarn32kbhook.so";
-    paths.shell_extension = folder + u"libshquenderlock.so";
+    paths.keyboard_hook_library = private_library_file(folder, u"libvarn32kbhook.so");
+    paths.shell_extension = private_library_file(folder, u"libshquenderlock.so");
     paths.registration_tool = folder + u"varn32shextupd";
 
     user_data_paths user;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "quenderlock/globals_singleton.h"
+#include "quenderlock/program_paths.h"
 #include "varn32/strings.h"
 
 std::string program_file_path()
@@ -12,11 +13,7 @@ std::string program_file_path()
 
 std::string swap_wipe_helper_path()
 {
-    const std::string folder = wstr_to_mbstr2(globals().paths.program_folder);
-    for (const char* place : {"", "../" QL_INSTALL_LIBDIR "/"}) {
-        const std::string path = folder + place + "quenderlock-swapwipe";
-        if (::access(path.c_str(), X_OK) == 0)
-            return path;
-    }
-    return {};
+    const std::string path =
+        wstr_to_mbstr2(private_library_file(globals().paths.program_folder, u"quenderlock-swapwipe"));
+    return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
 }

@@ -18,8 +18,8 @@ struct program_paths {
     std::u16string user_skins_folder;     // the user's own: $XDG_DATA_HOME/quenderlock/skins/
     std::u16string sounds_folder;         // program folder + "ogg/"
     std::u16string program_file;          // the running executable
-    std::u16string keyboard_hook_library; // program folder + "libvarn32kbhook.so"
-    std::u16string shell_extension;       // program folder + "libshquenderlock.so"
+    std::u16string keyboard_hook_library; // "libvarn32kbhook.so" (see private_library_file)
+    std::u16string shell_extension;       // "libshquenderlock.so" (see private_library_file)
     std::u16string registration_tool;     // program folder + "varn32shextupd"
 };
 
@@ -29,3 +29,9 @@ enum class paths_result { ok, no_program_folder, no_data_folder };
 paths_result find_program_paths(program_paths& paths);
 // The same for a given program file (tests).
 paths_result build_program_paths(const std::u16string& program_file, program_paths& paths);
+
+// A library or helper program of ours that is not started by name: beside the program in the
+// build tree, else in the installed tree's library folder (../lib/quenderlock, or
+// ../lib/<multiarch>/quenderlock under /usr). The path beside the program when neither exists,
+// so a message can name it.
+std::u16string private_library_file(const std::u16string& program_folder, const std::u16string& name);
