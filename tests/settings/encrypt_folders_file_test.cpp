@@ -311,6 +311,22 @@ TEST_F(EncryptFoldersFileTest, LoadingNeverWritesThePasswordsToDisk) {
     EXPECT_EQ(read_text(data_file()), protected_bytes);
 }
 
+TEST_F(EncryptFoldersFileTest, LongestTextsOfThreeByteCharactersSurviveTheSave) {
+    // The list is built in memory reserved for its longest text; every field at its limit in
+    // characters that take three bytes each must still come back whole.
+    const std::u16string longest(1021, u'\u20ac');
+    auto_folder_list list = {folder(longest, u"x"), folder(u"/more", std::u16string(255, u'\u20ac'))};
+    list[1]->hint = longest;
+    ASSERT_TRUE(save_encrypt_folders(data_path(), list).saved);
+    EXPECT_EQ(entries_in_folder(), 2);
+    auto_folder_list loaded;
+    EXPECT_TRUE(load_encrypt_folders(data_path(), loaded, SafeBuffer::paged).empty());
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->path, longest);
+    EXPECT_EQ(loaded[1]->password_text(), std::u16string(255, u'\u20ac'));
+    EXPECT_EQ(loaded[1]->hint, longest);
+}
+
 TEST_F(EncryptFoldersFileTest, ALinkInPlaceOfTheFileDoesNotPassOnModeChanges) {
     const std::string elsewhere = path("elsewhere");
     write_text(elsewhere, "someone's file");

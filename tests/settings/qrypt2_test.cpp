@@ -162,6 +162,34 @@ TEST_F(Qrypt2Test, UnusableKeyFileOrDataFileFailsWithoutTouchingTheFile) {
     }
 }
 
+TEST_F(Qrypt2Test, WriteProtectsBytesFromMemoryAndReplacesTheFileOnlyWhenDone) {
+    const std::string file = path("encryptfolders.dat");
+    const auto binding = varn32qrypt::default_binding(file);
+    for (const std::string& plain : {std::string("[FOLDER 001]\nPassword=first secret\n"), std::string(),
+                                     random_bytes(5000)}) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(plain.data());
+        ASSERT_EQ(varn32qrypt::qrypt_write(file, binding, bytes, static_cast<uint32_t>(plain.size())),
+                  qrypt_outcome::scrambled);
+        const std::string stored = read_text(file);
+        EXPECT_EQ(stored.substr(0, 8), magic);
+        EXPECT_EQ(stored.find("first secret"), std::string::npos);
+        SafeBuffer opened;
+        uint32_t size = 0;
+        ASSERT_EQ(varn32qrypt::qrypt_read(file, binding, opened, size), qrypt_outcome::restored);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(opened.data()), size), plain);
+    }
+    // Only the file and its key: the next version never lay beside it in clear.
+    EXPECT_EQ(entries_in_folder(), 2);
+
+    // Without a usable key nothing is written and the file stays as it was.
+    const std::string before = read_text(file);
+    chmod(path("qrypt2.key").c_str(), 0644);
+    const std::string next = "next";
+    EXPECT_EQ(varn32qrypt::qrypt_write(file, binding, reinterpret_cast<const uint8_t*>(next.data()), 4),
+              qrypt_outcome::failed);
+    EXPECT_EQ(read_text(file), before);
+}
+
 TEST_F(Qrypt2Test, MissingFileOrLinkFails) {
     EXPECT_EQ(qrypt2(path("missing.dat")), qrypt_outcome::failed);
     write_text(path("real.dat"), "text");

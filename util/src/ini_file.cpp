@@ -172,13 +172,68 @@ bool get_ini_text(std::string_view text, std::u16string_view section, std::u16st
     return !value.empty();
 }
 
-bool set_ini(std::u16string_view file, std::u16string_view section, std::u16string_view key, std::u16string value)
+bool set_ini_text(std::string& text, std::u16string_view section, std::u16string_view key, std::u16string_view value)
 {
     // Names and values that would change the file's structure are refused, not written.
     static constexpr std::u16string_view breaks(u"\r\n\0", 3);
     if (key.empty() || has_any(section, breaks) || has_any(section, u"]") || has_any(key, breaks) ||
         has_any(key, u"=") || key.front() == u'[' || has_any(value, breaks))
         return false;
+    const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::string entry = varn32::detail::utf16_to_utf8(key) + "=" + varn32::detail::utf16_to_utf8(value);
+
+    auto lines = parse(text);
+    const std::size_t s = find_section(lines, section);
+    if (s == lines.size()) {
+        if (!text.empty() && text.back() != '\n')
+            text += newline;
+        if (!text.empty())
+            text += newline;
+        text += "[";
+        text += varn32::detail::utf16_to_utf8(section);
+        text += "]";
+        text += newline;
+        text += entry;
+        text += newline;
+    } else {
+        const std::size_t e = section_end(lines, s);
+        const std::size_t k = find_key(lines, s, e, key);
+        if (k < e) {
+            // Replaced in place; the key keeps the spelling it has in the file.
+            const ini_line& line = lines[k];
+            secure_wipe(entry.data(), entry.size());
+            entry = line.name + "=" + varn32::detail::utf16_to_utf8(value);
+            text.replace(line.begin, line.end - line.begin, entry);
+        } else {
+            // Appended after the section's last entry, before any blank lines that follow it.
+            std::size_t last = s;
+            for (std::size_t i = s + 1; i < e; ++i)
+                if (lines[i].kind != line_kind::blank)
+                    last = i;
+            const ini_line& after = lines[last];
+            if (after.next == text.size() && text.back() != '\n') {
+                // The last line of the file has no line break yet.
+                text += newline;
+                text += entry;
+                text += newline;
+            } else {
+                entry += newline;
+                text.insert(after.next, entry);
+            }
+        }
+    }
+    // The text may hold secrets (the encrypt-folders list builds its passwords here): the copies
+    // made on the way go the way of get_ini_text's.
+    secure_wipe(entry.data(), entry.size());
+    for (ini_line& line : lines) {
+        secure_wipe(line.name.data(), line.name.size());
+        secure_wipe(line.value.data(), line.value.size());
+    }
+    return true;
+}
+
+bool set_ini(std::u16string_view file, std::u16string_view section, std::u16string_view key, std::u16string value)
+{
     const auto path = varn32::detail::fs_path(file);
     if (!path || path->empty())
         return false;
@@ -189,39 +244,5 @@ bool set_ini(std::u16string_view file, std::u16string_view section, std::u16stri
     if (!existing && !missing)
         return false;   // unreadable: never replace what we could not read
     std::string text = existing ? std::move(*existing) : std::string();
-    const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    const std::string entry = varn32::detail::utf16_to_utf8(key) + "=" + varn32::detail::utf16_to_utf8(value);
-
-    const auto lines = parse(text);
-    const std::size_t s = find_section(lines, section);
-    if (s == lines.size()) {
-        if (!text.empty() && text.back() != '\n')
-            text += newline;
-        if (!text.empty())
-            text += newline;
-        text += "[" + varn32::detail::utf16_to_utf8(section) + "]" + newline + entry + newline;
-    } else {
-        const std::size_t e = section_end(lines, s);
-        const std::size_t k = find_key(lines, s, e, key);
-        if (k < e) {
-            // Replaced in place; the key keeps the spelling it has in the file.
-            const ini_line& line = lines[k];
-            text.replace(line.begin, line.end - line.begin,
-                         line.name + "=" + varn32::detail::utf16_to_utf8(value));
-        } else {
-            // Appended after the section's last entry, before any blank lines that follow it.
-            std::size_t last = s;
-            for (std::size_t i = s + 1; i < e; ++i)
-                if (lines[i].kind != line_kind::blank)
-                    last = i;
-            const ini_line& after = lines[last];
-            if (after.next == text.size() && text.back() != '\n') {
-                // The last line of the file has no line break yet.
-                text += newline + entry + newline;
-            } else {
-                text.insert(after.next, entry + newline);
-            }
-        }
-    }
-    return varn32::detail::replace_file(*path, text);
+    return set_ini_text(text, section, key, value) && varn32::detail::replace_file(*path, text);
 }

@@ -23,52 +23,56 @@ std::u16string joined_folders(const _folder_bookmark& bookmark) {
     return text;
 }
 
-bool write_text(const std::u16string& file, const std::u16string& section, const char16_t* key,
-                const std::u16string& value) {
+bool write_text(std::string& text, const std::u16string& section, const char16_t* key, const std::u16string& value) {
     if (!ini_text::storable(value)) return false;
-    std::u16string text;
-    ini_text::protect(value, text);
-    return set_ini(file, section, key, text);
+    std::u16string stored;
+    ini_text::protect(value, stored);
+    return set_ini_text(text, section, key, stored);
 }
 
 } // namespace
 
+// The file is read once and its keys looked up in memory.
 std::vector<std::u16string> load_bookmarks(const std::u16string& path, bookmark_list& list) {
     list.clear();
     std::vector<std::u16string> messages;
     if (!file_or_dir_exists(path)) return messages;
+    const std::string file = data_file_io::fs_path(path);
+    const std::string text = data_file_io::read_file(file).value_or(std::string());
     std::u16string version;
-    if (!get_ini(path, header_section, file_version_key, version)) {
-        data_file_io::remove_file(data_file_io::fs_path(path));
+    if (!get_ini_text(text, header_section, file_version_key, version)) {
+        data_file_io::remove_file(file);
         messages.push_back(msg_load_reset);
         return messages;
     }
     for (long n = 1;; ++n) {
         const std::u16string section = bookmark_section(n);
         auto bookmark = std::make_shared<_folder_bookmark>();
-        if (!get_ini(path, section, u"Name", bookmark->name)) break;
+        if (!get_ini_text(text, section, u"Name", bookmark->name)) break;
         std::u16string folders;
-        if (get_ini(path, section, u"Path", folders)) parse_str_to_items(folders, bookmark->folders, u";");
+        if (get_ini_text(text, section, u"Path", folders)) parse_str_to_items(folders, bookmark->folders, u";");
         list.push_back(std::move(bookmark));
     }
     return messages;
 }
 
+// The whole text is made in memory, written once beside the file and then put in its place.
 bool save_bookmarks(const std::u16string& path, const bookmark_list& list) {
     const std::string target = data_file_io::fs_path(path);
     if (list.empty()) return data_file_io::remove_file(target);
 
-    const std::string next = target + ".new";
-    const std::u16string next_wide = path + u".new";
-    data_file_io::remove_file(next); // left over from an interrupted save
-    bool ok = set_ini(next_wide, header_section, file_version_key, u"0.9");
+    std::string text;
+    bool ok = set_ini_text(text, header_section, file_version_key, u"0.9");
     long n = 1;
     for (const auto& bookmark : list) {
         const std::u16string section = bookmark_section(n++);
-        ok = ok && write_text(next_wide, section, u"Name", bookmark->name) &&
-             write_text(next_wide, section, u"Path", joined_folders(*bookmark));
+        ok = ok && write_text(text, section, u"Name", bookmark->name) &&
+             write_text(text, section, u"Path", joined_folders(*bookmark));
     }
-    ok = ok && data_file_io::replace_file(next, target);
+    if (!ok) return false;
+    const std::string next = target + ".new";
+    data_file_io::remove_file(next); // left over from an interrupted save
+    ok = data_file_io::write_file(next, text) && data_file_io::replace_file(next, target);
     if (!ok) data_file_io::remove_file(next);
     return ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,16 +15,15 @@ std::string fs_path(const std::u16string& path);
 bool make_normal(const std::string& path);
 bool make_hidden_read_only(const std::string& path);
 
+// The whole file; nothing when it cannot be read.
+std::optional<std::string> read_file(const std::string& path);
+// Writes text as the whole of a new file (an old one there is replaced), synced to disk.
+bool write_file(const std::string& path, std::string_view text);
+
 // Removes a file; a file that is not there counts as removed.
 bool remove_file(const std::string& path);
 
 // Renames from over to, syncing the folder so the new name survives a crash.
 bool replace_file(const std::string& from, const std::string& to);
-
-// A new folder beside path, open to its owner only, for writing a file's next version in
-// private; empty when it cannot be made.
-std::string make_private_folder(const std::string& beside);
-// Removes such a folder with whatever is left in it.
-void remove_private_folder(const std::string& folder);
 
 } // namespace data_file_io

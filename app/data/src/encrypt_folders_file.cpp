@@ -58,39 +58,53 @@ void read_item(std::string_view text, const std::u16string& section, _auto_folde
 }
 
 // Writes one text value so that it reads back unchanged.
-bool write_text(const std::u16string& file, const std::u16string& section, const char16_t* key,
-                std::u16string_view value) {
+bool write_text(std::string& text, const std::u16string& section, const char16_t* key, std::u16string_view value) {
     if (!ini_text::storable(value)) return false;
-    wiped_string text;
-    ini_text::protect(value, text.text);
-    return set_ini(file, section, key, text.text);
+    wiped_string stored;
+    ini_text::protect(value, stored.text);
+    return set_ini_text(text, section, key, stored.text);
 }
 
-bool write_item(const std::u16string& file, long n, const _auto_folder_item& item) {
+bool write_item(std::string& text, long n, const _auto_folder_item& item) {
     const std::u16string section = folder_section(n);
-    bool ok = write_text(file, section, u"Path", item.path) &&
-              write_text(file, section, u"Password", item.password_text()) &&
-              write_text(file, section, u"PasswordHint", item.hint) &&
-              set_ini(file, section, u"Algorithm", val_to_str(item.algorithm));
-    for (const auto& key : flag_keys) ok = ok && set_ini(file, section, key.name, item.*key.field ? u"1" : u"0");
+    bool ok = write_text(text, section, u"Path", item.path) &&
+              write_text(text, section, u"Password", item.password_text()) &&
+              write_text(text, section, u"PasswordHint", item.hint) &&
+              set_ini_text(text, section, u"Algorithm", val_to_str(item.algorithm));
+    for (const auto& key : flag_keys) ok = ok && set_ini_text(text, section, key.name, item.*key.field ? u"1" : u"0");
     return ok;
 }
 
-// Writes the whole list in clear into a private folder beside the data file, protects it there
-// under the data file's own binding, and only then moves it into place.
+// The list's text, in memory that is wiped when it goes: reserved once for the longest text the
+// list can make (three UTF-8 bytes per character, quotes, names and line breaks), so it is never
+// moved and leaves no copy behind.
+struct list_text {
+    std::string text;
+    explicit list_text(const auto_folder_list& list) {
+        std::size_t bound = 64;
+        for (const auto& item : list)
+            bound += 512 + 3 * (item->path.size() + item->password_text().size() + item->hint.size());
+        text.reserve(bound);
+    }
+    list_text(const list_text&) = delete;
+    list_text& operator=(const list_text&) = delete;
+    ~list_text() { secure_wipe(text.data(), text.size()); }
+};
+
+// Writes the whole list as settings text in memory and protects it from there under the data
+// file's own binding: the passwords never reach the disk in clear, and the file is replaced only
+// once its next version is completely written.
 bool write_protected_file(const std::u16string& path, const auto_folder_list& list) {
     const std::string target = data_file_io::fs_path(path);
-    const std::string folder = data_file_io::make_private_folder(target);
-    if (folder.empty()) return false;
-    const std::string staged = folder + "/next";
-    const std::u16string staged_wide = mbstr_to_wstr2(staged);
-    bool ok = set_ini(staged_wide, header_section, file_version_key, file_version);
+    list_text plain(list);
+    bool ok = set_ini_text(plain.text, header_section, file_version_key, file_version);
     long n = 1;
-    for (const auto& item : list) ok = ok && write_item(staged_wide, n++, *item);
-    ok = ok && varn32qrypt::qrypt_apply(staged, varn32qrypt::default_binding(target)) == qrypt_outcome::scrambled &&
-         data_file_io::make_hidden_read_only(staged) && data_file_io::replace_file(staged, target);
-    data_file_io::remove_private_folder(folder);
-    return ok;
+    for (const auto& item : list) ok = ok && write_item(plain.text, n++, *item);
+    if (!ok || plain.text.size() > varn32qrypt::max_file_size) return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(plain.text.data());
+    return varn32qrypt::qrypt_write(target, varn32qrypt::default_binding(target), bytes,
+                                    static_cast<uint32_t>(plain.text.size())) == qrypt_outcome::scrambled &&
+           data_file_io::make_hidden_read_only(target);
 }
 
 } // namespace

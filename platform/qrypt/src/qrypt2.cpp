@@ -52,8 +52,9 @@ qrypt_outcome restore(const std::string& path, const SafeBuffer& key, const std:
     return replace_file(path, plain.data(), plain_size, false) ? qrypt_outcome::restored : qrypt_outcome::failed;
 }
 
+// Protects data into the file at path; wipe_old when the file held them in clear.
 qrypt_outcome scramble(const std::string& path, const SafeBuffer& key, const std::vector<uint8_t>& aad,
-                       const uint8_t* data, uint32_t size) {
+                       const uint8_t* data, uint32_t size, bool wipe_old) {
     if (size > max_file_size - overhead) return qrypt_outcome::failed;
     std::vector<uint8_t> sealed(size + overhead);
     std::memcpy(sealed.data(), magic, sizeof(magic));
@@ -62,7 +63,7 @@ qrypt_outcome scramble(const std::string& path, const SafeBuffer& key, const std
     const aead_input with{key.data(), nonce, aad.data(), aad.size()};
     if (!aead_seal(with, data, size, sealed.data() + header_size, sealed.data() + header_size + size))
         return qrypt_outcome::failed;
-    return replace_file(path, sealed.data(), sealed.size(), true) ? qrypt_outcome::scrambled
+    return replace_file(path, sealed.data(), sealed.size(), wipe_old) ? qrypt_outcome::scrambled
                                                                    : qrypt_outcome::failed;
 }
 
@@ -83,7 +84,14 @@ qrypt_outcome qrypt_apply(const std::string& path, const qrypt_binding& binding)
     if (!load_or_create_key(binding.key_file, key)) return qrypt_outcome::failed;
     const std::vector<uint8_t> aad = associated_data(binding);
     return looks_protected(contents.data(), size) ? restore(path, key, aad, contents.data(), size)
-                                                  : scramble(path, key, aad, contents.data(), size);
+                                                  : scramble(path, key, aad, contents.data(), size, true);
+}
+
+qrypt_outcome qrypt_write(const std::string& path, const qrypt_binding& binding, const uint8_t* plain,
+                          uint32_t size) {
+    SafeBuffer key;
+    if (!load_or_create_key(binding.key_file, key)) return qrypt_outcome::failed;
+    return scramble(path, key, associated_data(binding), plain, size, false);
 }
 
 qrypt_outcome qrypt_read(const std::string& path, const qrypt_binding& binding, SafeBuffer& plain, uint32_t& size) {

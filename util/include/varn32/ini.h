@@ -23,3 +23,8 @@ VARN32_API bool get_ini_text(std::string_view text, std::u16string_view section,
 // break (or a section ']', or a key '=') that would change the file's structure.
 VARN32_API bool set_ini(std::u16string_view file, std::u16string_view section, std::u16string_view key,
                         std::u16string value);
+// set_ini on settings text in memory (text that must not touch the disk in clear, such as a list
+// of passwords about to be protected); the copies it makes on the way are wiped. Text kept in a
+// buffer reserved large enough is never moved, so no unwiped copy of it is left behind.
+VARN32_API bool set_ini_text(std::string& text, std::u16string_view section, std::u16string_view key,
+                             std::u16string_view value);

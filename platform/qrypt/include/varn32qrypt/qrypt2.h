@@ -7,9 +7,9 @@
 
 // qrypt2 protects a small data file of the program (the encrypt-folders list, which holds real
 // passwords) with authenticated encryption under a key that belongs to the user and is kept
-// outside the file. It works in place and toggles: a plain file becomes a protected one, a
-// protected one becomes plain again. The program writes the file, applies qrypt2 once, and to
-// read it applies qrypt2, reads, and applies qrypt2 again.
+// outside the file. qrypt2 itself works in place and toggles: a plain file becomes a protected
+// one, a protected one becomes plain again. The program itself writes its list from memory
+// (qrypt_write) and reads it into memory (qrypt_read), so the list is never on disk in clear.
 //
 // Protected file layout (all of it, nothing else in the file):
 //
@@ -50,6 +50,11 @@ qrypt_binding default_binding(const std::string& path);
 
 // Toggles the file at path (UTF-8) between plain and protected under the given binding.
 qrypt_outcome qrypt_apply(const std::string& path, const qrypt_binding& binding);
+
+// Protects plain bytes held in memory into the file at path, which is replaced whole once the
+// protected bytes are written (scrambled), or left as it was (failed). Writers use this, so the
+// plain text never reaches the disk.
+qrypt_outcome qrypt_write(const std::string& path, const qrypt_binding& binding, const uint8_t* plain, uint32_t size);
 
 // Opens a protected file into secure memory without writing anything: plain receives the plain
 // bytes (size of them) when the outcome is restored. A file that is not protected is rejected.
