@@ -14,42 +14,13 @@ set -euo pipefail
 program=$(realpath "$1")
 cli=$(realpath "$2")
 make_list=$(realpath "$3")
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 [[ -n ${QL_LOGIND_CALLS:-} ]] || { echo "skipped: runs under with_logind_mock.sh"; exit 77; }
-
-sandbox=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT
-mkdir -p "$sandbox/home" "$sandbox/config/Quenderlock" "$sandbox/runtime" "$sandbox/restored"
-chmod 700 "$sandbox/runtime"
-export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_RUNTIME_DIR=$sandbox/runtime
-export QT_QPA_PLATFORM=xcb XDG_SESSION_ID=c7
-unset SESSION_MANAGER
+source "$(dirname "$0")/../gui/x_session.sh"
+mkdir -p "$sandbox/config/Quenderlock" "$sandbox/restored"
+export XDG_SESSION_ID=c7
 list_file=$XDG_CONFIG_HOME/Quenderlock/encryptfolders.dat
 printf 'end of day\n' > "$sandbox/password"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local tries=$(( $2 * 10 ))
-  until eval "$1" >/dev/null 2>&1; do
-    (( --tries > 0 )) || return 1
-    sleep 0.1
-  done
-}
-visible() { xdotool search --onlyvisible --name "$1"; }
-shoot() {
-  [[ -n ${QL_SCREENSHOT_DIR:-} ]] && command -v import >/dev/null || return 0
-  mkdir -p "$QL_SCREENSHOT_DIR"
-  import -window root "$QL_SCREENSHOT_DIR/$1.png"
-}
 # The calls logind received since the mark, without their time stamps.
 mark=0
 calls() { tail -n +$((mark + 1)) "$QL_LOGIND_CALLS" 2>/dev/null | sed 's/^[0-9.]* //'; }
@@ -73,18 +44,13 @@ check_encrypted() {
   diff -r "$1.original" "$out" >/dev/null || fail "the decrypted files of $1 differ from the originals"
 }
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp >"$sandbox/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display
-
 # 1. Quitting with two folders listed for it.
 make_folder "$sandbox/letters"
 make_folder "$sandbox/accounts"
 "$make_list" "$list_file" "$sandbox/password" exit "$sandbox/letters" "$sandbox/accounts" || fail "no list"
 "$program" >"$sandbox/quit.log" 2>&1 &
 program_pid=$!
+started+=("$program_pid")
 wait_for "visible '^Quenderlock\$'" 20 || fail "the main window did not appear"
 main=$(visible '^Quenderlock$' | head -1)
 wait_for "calls | grep -q 'Inhibit \"shutdown\" \"Quenderlock\" .* \"delay\"'" 10 || fail "no delay lock: $(calls)"
@@ -114,6 +80,7 @@ make_folder "$sandbox/projects"
 mark=$(wc -l < "$QL_LOGIND_CALLS")
 "$program" >"$sandbox/shutdown.log" 2>&1 &
 program_pid=$!
+started+=("$program_pid")
 wait_for "visible '^Quenderlock\$'" 20 || fail "the main window did not appear"
 wait_for "calls | grep -q '\"block\"'" 10 || fail "no block lock with a folder listed for shutting down: $(calls)"
 /usr/bin/python3 - <<'PY'

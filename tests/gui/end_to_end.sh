@@ -10,36 +10,9 @@
 set -euo pipefail
 program=$(realpath "$1")
 cli=$(realpath "$2")
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/x_session.sh"
+mkdir -p "$sandbox/restored"
 
-sandbox=$(mktemp -d)
-xvfb_pid=
-first_pid=
-cleanup() {
-  [[ -n $first_pid ]] && kill "$first_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT
-mkdir -p "$sandbox/home" "$sandbox/config" "$sandbox/runtime" "$sandbox/data" "$sandbox/restored"
-chmod 700 "$sandbox/runtime"
-export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_RUNTIME_DIR=$sandbox/runtime
-export QT_QPA_PLATFORM=xcb
-unset SESSION_MANAGER
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits (up to $2 seconds) until the command $1 succeeds.
-wait_for() {
-  local tries=$(( $2 * 10 ))
-  until eval "$1" >/dev/null 2>&1; do
-    (( --tries > 0 )) || return 1
-    sleep 0.1
-  done
-}
-visible() { xdotool search --onlyvisible --name "$1"; }
 # The end of a job with the window on the screen asks "View log now?" in a box that is also
 # called "Quenderlock"; Yes (the default button) opens "Quenderlock - Log", Escape closes it.
 view_log_after_job() {
@@ -56,23 +29,11 @@ view_log_after_job() {
   wait_for "! visible '^Quenderlock - Log\$'" 10 || fail "the log did not close"
   wait_for "[[ \$(visible '^Quenderlock\$' | wc -l) -eq 1 ]]" 10 || fail "the question stayed open"
 }
-shoot() {
-  [[ -n ${1:-} ]] || return 0
-  [[ -n ${QL_SCREENSHOT_DIR:-} ]] && command -v import >/dev/null || return 0
-  mkdir -p "$QL_SCREENSHOT_DIR"
-  import -window root "$QL_SCREENSHOT_DIR/$1.png"
-}
-
-# An X server on a free display.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp >"$sandbox/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display
 
 # 1. The first instance.
 "$program" >"$sandbox/first.log" 2>&1 &
 first_pid=$!
+started+=("$first_pid")
 wait_for "visible '^Quenderlock\$'" 20 || fail "the main window did not appear"
 main=$(visible '^Quenderlock$' | head -1)
 shoot main-window-idle
@@ -149,6 +110,7 @@ head -c 64M /dev/urandom | (cd "$sandbox/batch" && split -a 4 -d -b 32K --additi
 cp -r "$sandbox/batch" "$sandbox/batch-original"
 "$program" "$sandbox/batch" >"$sandbox/third.log" 2>&1 &
 first_pid=$!
+started+=("$first_pid")
 wait_for "visible '^$title\$'" 20 || fail "no dialog for the batch"
 xdotool windowfocus --sync "$(visible "^$title\$" | head -1)"
 xdotool type --delay 30 'stop me'; xdotool key Tab; xdotool type --delay 30 'stop me'; xdotool key Return

@@ -1,6 +1,7 @@
 # Sourced by the desktop program's scripted tests: a sandbox with private HOME and XDG folders,
 # an X server of its own (Xvfb on a free display) and the helpers to wait for, find and
-# photograph windows. The caller sets the array `started` with the pids to end on exit.
+# photograph windows. The caller sets the array `started` with the pids to end on exit, and may
+# define `before_cleanup` for steps of its own that must run first.
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -10,6 +11,7 @@ xvfb_pid=
 started=()
 cleanup() {
   local pid
+  [[ $(type -t before_cleanup) == function ]] && before_cleanup
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
   # A program ends by writing its settings into the sandbox: wait for it before removing that.
   for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done

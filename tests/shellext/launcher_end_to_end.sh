@@ -10,33 +10,15 @@
 # Usage: launcher_end_to_end.sh BIN_DIR    (exit 77: no Xvfb or xdotool here)
 set -euo pipefail
 bin=$(realpath "$1")
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-sandbox=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+source "$(dirname "$0")/../gui/x_session.sh"
+# wine's server outlives the programs it ran.
+before_cleanup() {
   [[ -n ${wineserver:-} && -d $sandbox/wine ]] && WINEPREFIX=$sandbox/wine "$wineserver" -k 2>/dev/null || true
-  rm -rf "$sandbox"
 }
-trap cleanup EXIT
 home=$sandbox/home
-mkdir -p "$home" "$sandbox/winehome" "$sandbox/runtime" "$sandbox/data" "$sandbox/originals"
-chmod 700 "$sandbox/runtime"
-export HOME=$home XDG_RUNTIME_DIR=$sandbox/runtime QT_QPA_PLATFORM=xcb
-unset XDG_CONFIG_HOME XDG_DATA_HOME SESSION_MANAGER
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local tries=$(( $2 * 10 ))
-  until eval "$1" >/dev/null 2>&1; do
-    (( --tries > 0 )) || return 1
-    sleep 0.1
-  done
-}
-visible() { xdotool search --onlyvisible --name "$1"; }
+mkdir -p "$sandbox/winehome" "$sandbox/originals"
+# The registration writes where a user's file manager looks: ~/.local/share, ~/.config.
+unset XDG_CONFIG_HOME XDG_DATA_HOME
 shoot() {
   [[ -n ${QL_SCREENSHOT_DIR:-} ]] && command -v import >/dev/null || return 0
   mkdir -p "$QL_SCREENSHOT_DIR"
@@ -73,12 +55,6 @@ code=0; "$bin/varn32shextupd" -i 'quenderlock_file\shellex\ContextMenuHandlers\Q
 [[ $code -eq 1 ]] || fail "registration ended with $code"
 scripts=$home/.local/share/nautilus/scripts/Quenderlock
 [[ -x $scripts/View\ Filename ]] || fail "no Nautilus scripts"
-
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp >"$sandbox/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display
 
 # Runs a script as Nautilus does, in the background; its process id in $script_pid.
 run_script() {

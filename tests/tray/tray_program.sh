@@ -13,67 +13,39 @@ for tool in Xvfb xdotool trayer xmessage xwininfo; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-sandbox=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT
-mkdir -p "$sandbox/home" "$sandbox/config/Quenderlock" "$sandbox/runtime"
-chmod 700 "$sandbox/runtime"
-export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_RUNTIME_DIR=$sandbox/runtime
-export QT_QPA_PLATFORM=xcb
-unset SESSION_MANAGER
+source "$(dirname "$0")/../gui/x_session.sh"
+mkdir -p "$sandbox/config/Quenderlock"
 settings=$sandbox/config/Quenderlock/Quenderlock.ini
-
+# The program's own log joins the failure report.
 fail() {
   echo "FAIL: $*" >&2
   tail -n 20 "$sandbox"/program*.log >&2 2>/dev/null || true
   exit 1
 }
-wait_for() {
-  local tries=$(( $2 * 10 ))
-  until eval "$1" >/dev/null 2>&1; do
-    (( --tries > 0 )) || return 1
-    sleep 0.1
-  done
-}
-visible() { xdotool search --onlyvisible --name "$1"; }
+
 main_visible() { [[ -n $(visible '^Quenderlock$') ]]; }
 # Icons embedded in the tray host (beside its own 1 x 1 helper window).
 tray_icons() { xwininfo -children -id "$tray_window" | grep '^ *0x' | grep -vc ' 1x1+' || true; }
-shoot() {
-  [[ -n ${QL_SCREENSHOT_DIR:-} ]] && command -v import >/dev/null || return 0
-  mkdir -p "$QL_SCREENSHOT_DIR"
-  import -window root "$QL_SCREENSHOT_DIR/$1.png"
-}
 focus_other() {
   xdotool windowfocus --sync "$(xdotool search --onlyvisible --classname qlother | head -1)"
 }
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp >"$sandbox/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display
-
 trayer --edge bottom --align right --widthtype request --height 24 --transparent false \
   --tint 0xd4d0c8 --SetDockType true >"$sandbox/trayer.log" 2>&1 &
-pids+=($!)
+started+=($!)
 wait_for "xdotool search --classname panel" 10 || fail "trayer did not come up"
 tray_window=$(xdotool search --classname panel | head -1)
 # The host's helper window appears once it has taken the tray selection.
 wait_for "xwininfo -children -id $tray_window | grep -q ' 1x1+'" 10 || fail "trayer did not take the tray"
 xmessage -name qlother -geometry 320x80+300+150 "another program" &
-pids+=($!)
+started+=($!)
 wait_for "xdotool search --onlyvisible --classname qlother" 10 || fail "xmessage did not come up"
 
 # 1. Started minimised: only the icon; the hotkey from another program toggles the window.
 printf '[Quenderlock]\nEnableQuickRestore=1\nQuickRestoreKey=ALT+Q\n' > "$settings"
 "$program" /minimized >"$sandbox/program.log" 2>&1 &
 program_pid=$!
-pids+=($program_pid)
+started+=($program_pid)
 wait_for "[[ \$(tray_icons) -ge 1 ]]" 20 || fail "no icon in the tray"
 main_visible && fail "the window shows although started minimised"
 shoot tray-program-minimized
@@ -94,7 +66,7 @@ grep -q '^EnableQuickRestore=1' "$settings" || fail "the hotkey setting was lost
 printf '[Quenderlock]\nEnableQuickRestore=1\nQuickRestoreKey=ALT+NoSuchKey\n' > "$settings"
 "$program" >"$sandbox/program2.log" 2>&1 &
 program_pid=$!
-pids+=($program_pid)
+started+=($program_pid)
 wait_for "[[ \$(visible '^Quenderlock\$' | wc -l) -ge 1 ]]" 20 || fail "no window or message"
 shoot tray-program-bad-key
 box=$(visible '^Quenderlock$' | head -1)
