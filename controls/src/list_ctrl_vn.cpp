@@ -1,6 +1,9 @@
 #include "varn32ctrl/list_ctrl_vn.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QPainter>
 
 #include "varn32/strings.h"
@@ -18,6 +21,7 @@ CListCtrlVN::CListCtrlVN(QWidget* parent)
     setColumnCount(0);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionResized, this, [this] { FitHeadings(); });
 }
 
 void CListCtrlVN::SetStyleVN(bool with_icons)
@@ -42,11 +46,7 @@ int CListCtrlVN::InsertColumn(int column, const QString& heading, int width)
 {
     const int count = columnCount();
     column = qBound(0, column, count);
-    QTreeWidgetItem* head = headerItem();
-    QStringList headings;
-    for (int i = 0; i < count; ++i)
-        headings << head->text(i);
-    headings.insert(column, heading);
+    headings_.insert(column, heading);
     setColumnCount(count + 1);
     // Row texts move one column to the right of the new one.
     for (int row = 0; row < topLevelItemCount(); ++row) {
@@ -55,9 +55,10 @@ int CListCtrlVN::InsertColumn(int column, const QString& heading, int width)
             item->setText(i, item->text(i - 1));
         item->setText(column, QString());
     }
-    setHeaderLabels(headings);
+    setHeaderLabels(headings_);
     if (width >= 0)
         setColumnWidth(column, width);
+    FitHeadings();
     return column;
 }
 
@@ -204,8 +205,37 @@ void CListCtrlVN::AutoSizeColumn(int column, int min_width)
     const int last = column < 0 ? columnCount() - 1 : column;
     for (int c = first; c <= last && c < columnCount(); ++c) {
         const int content = sizeHintForColumn(c);
+        // The whole heading, not the part that fits now.
+        QTreeWidgetItem* head = headerItem();
+        const QString shown = head->text(c);
+        if (c < headings_.size())
+            head->setText(c, headings_[c]);
         const int heading = header()->sectionSizeHint(c);
+        head->setText(c, shown);
         setColumnWidth(c, qMax(qMax(content, heading), min_width));
+    }
+    FitHeadings();
+}
+
+void CListCtrlVN::FitHeadings()
+{
+    QTreeWidgetItem* head = headerItem();
+    const QFontMetrics metrics(header()->font());
+    for (int c = 0; c < headings_.size() && c < columnCount(); ++c) {
+        const QString& whole = headings_[c];
+        // What the whole heading needs, measured as the header measures its sections.
+        QStyleOptionHeader option;
+        option.initFrom(header());
+        option.text = whole;
+        option.icon = head->icon(c);
+        option.fontMetrics = metrics;
+        const int needed = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header()).width();
+        const int size = header()->sectionSize(c);
+        const int text_room = size - (needed - metrics.horizontalAdvance(whole));
+        const QString shown = needed <= size ? whole : metrics.elidedText(whole, Qt::ElideRight, qMax(text_room, 0));
+        if (head->text(c) != shown)
+            head->setText(c, shown);
+        head->setToolTip(c, shown == whole ? QString() : whole);
     }
 }
 

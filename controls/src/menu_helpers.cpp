@@ -78,4 +78,5 @@ void set_listctrl_header_arrow(CListCtrlVN* list, int column, const QPixmap& bit
     QTreeWidgetItem* heading = list->headerItem();
     for (int c = 0; c < list->columnCount(); ++c)
         heading->setIcon(c, c == column ? QIcon(bitmap) : QIcon());
+    list->FitHeadings();
 }

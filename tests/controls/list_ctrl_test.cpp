@@ -125,3 +125,22 @@ TEST_F(list_fixture, InsertingAColumnMovesTheTextsRight)
     EXPECT_EQ(list.GetItemText(0, 1), QStringLiteral("report.txt"));
     EXPECT_EQ(list.GetItemText(0, 0), QString());
 }
+
+TEST_F(list_fixture, HeadingsTooWideForTheirColumnEndInAnEllipsisAndShowWholeWhenThereIsRoom)
+{
+    const QString whole = QStringLiteral("On Restart/Shutdown");
+    list.InsertColumn(3, whole, 30);
+    list.headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    const QString shown = list.headerItem()->text(3);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << "cut at the end, never at the start";
+    EXPECT_EQ(list.headerItem()->toolTip(3), whole);
+
+    // Room again: the heading is whole and needs no tooltip; sizing to fit counts it whole.
+    list.setColumnWidth(3, 400);
+    EXPECT_EQ(list.headerItem()->text(3), whole);
+    EXPECT_TRUE(list.headerItem()->toolTip(3).isEmpty());
+    list.setColumnWidth(3, 30);
+    list.AutoSizeColumn(3, 0);
+    EXPECT_EQ(list.headerItem()->text(3), whole);
+}

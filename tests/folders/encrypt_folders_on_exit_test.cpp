@@ -58,9 +58,14 @@ TEST(EncryptFoldersOnExit, OpensWithItsControlsAndAddsAFolderWithTheDefaults)
     d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Quenderlock - Encrypt Folders on Exit"));
     auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
+    // The narrow columns show their headings cut at the end, whole in the tooltip.
     QStringList headings;
-    for (int c = 0; c < list->columnCount(); ++c)
-        headings << list->headerItem()->text(c);
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const QString shown = list->headerItem()->text(c);
+        const QString whole = list->headerItem()->toolTip(c);
+        EXPECT_TRUE(whole.isEmpty() || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)))) << c;
+        headings << (whole.isEmpty() ? shown : whole);
+    }
     EXPECT_EQ(headings, (QStringList{"Path", "Hint", "Algorithm", "Recurse", "Obfuscate", "Overwrite", "On Exit",
                                      "On Logoff", "On Restart/Shutdown"}));
     for (int id : {D::IDC_PASSWORD, D::IDC_RETYPE, D::IDC_HINT, D::IDC_ALGORITHM, D::IDC_RECURSE, D::IDC_RUN_ON_EXIT,

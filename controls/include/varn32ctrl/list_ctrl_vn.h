@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include "varn32/string_list.h"
@@ -53,6 +54,11 @@ public:
     void DeleteAllSelectedItems(string_list* list, int column, bool prefix);
     // Each column (-1: all) gets the wider of its contents and its heading, at least min_width.
     void AutoSizeColumn(int column, int min_width);
+    // Shows each heading whole where its column has room, else cut at its end with "..." and
+    // whole in its tooltip (a right-aligned heading would otherwise lose its first letters).
+    // Runs by itself when a column is inserted or resized; call it after changing a heading's
+    // icon.
+    void FitHeadings();
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -62,4 +68,6 @@ private:
 
     system_imagelist* image_list_ = nullptr;
     bool grid_lines_ = false;
+    QStringList headings_; // whole, as inserted
+
 };
