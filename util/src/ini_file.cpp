@@ -122,6 +122,15 @@ std::mutex write_mutex;
 
 namespace {
 
+// Wipes the names and values of parsed lines, which may be secrets.
+void wipe_lines(std::vector<ini_line>& lines)
+{
+    for (ini_line& line : lines) {
+        secure_wipe(line.name.data(), line.name.size());
+        secure_wipe(line.value.data(), line.value.size());
+    }
+}
+
 // The value of key in text, or the default; the parsed lines are wiped when wipe is set.
 std::u16string lookup(std::string_view text, std::u16string_view section, std::u16string_view key,
                       const char16_t* default_value, bool wipe)
@@ -143,23 +152,30 @@ std::u16string lookup(std::string_view text, std::u16string_view section, std::u
                     secure_wipe(stored.data(), stored.size());
             }
         }
-        if (wipe) {
-            for (ini_line& line : lines) {
-                secure_wipe(line.name.data(), line.name.size());
-                secure_wipe(line.value.data(), line.value.size());
-            }
-        }
+        if (wipe)
+            wipe_lines(lines);
     }
     return result;
 }
 
 } // namespace
 
+std::optional<std::string> read_ini_text(std::u16string_view file)
+{
+    const auto path = varn32::detail::fs_path(file);
+    return path && !path->empty() ? varn32::detail::read_whole_file(*path) : std::nullopt;
+}
+
+bool write_ini_text(std::u16string_view file, std::string_view text)
+{
+    const auto path = varn32::detail::fs_path(file);
+    return path && !path->empty() && varn32::detail::replace_file(*path, text);
+}
+
 bool get_ini(std::u16string_view file, std::u16string_view section, std::u16string_view key,
              std::u16string& value, const char16_t* default_value)
 {
-    const auto path = varn32::detail::fs_path(file);
-    const auto text = path && !path->empty() ? varn32::detail::read_whole_file(*path) : std::nullopt;
+    const auto text = read_ini_text(file);
     value = cut(text ? lookup(*text, section, key, default_value, false)
                      : (default_value ? std::u16string(default_value) : std::u16string()));
     return !value.empty();
@@ -225,10 +241,7 @@ bool set_ini_text(std::string& text, std::u16string_view section, std::u16string
     // The text may hold secrets (the encrypt-folders list builds its passwords here): the copies
     // made on the way go the way of get_ini_text's.
     secure_wipe(entry.data(), entry.size());
-    for (ini_line& line : lines) {
-        secure_wipe(line.name.data(), line.name.size());
-        secure_wipe(line.value.data(), line.value.size());
-    }
+    wipe_lines(lines);
     return true;
 }
 

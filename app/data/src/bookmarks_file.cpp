@@ -37,11 +37,10 @@ std::vector<std::u16string> load_bookmarks(const std::u16string& path, bookmark_
     list.clear();
     std::vector<std::u16string> messages;
     if (!file_or_dir_exists(path)) return messages;
-    const std::string file = data_file_io::fs_path(path);
-    const std::string text = data_file_io::read_file(file).value_or(std::string());
+    const std::string text = read_ini_text(path).value_or(std::string());
     std::u16string version;
     if (!get_ini_text(text, header_section, file_version_key, version)) {
-        data_file_io::remove_file(file);
+        data_file_io::remove_file(data_file_io::fs_path(path));
         messages.push_back(msg_load_reset);
         return messages;
     }
@@ -72,7 +71,7 @@ bool save_bookmarks(const std::u16string& path, const bookmark_list& list) {
     if (!ok) return false;
     const std::string next = target + ".new";
     data_file_io::remove_file(next); // left over from an interrupted save
-    ok = data_file_io::write_file(next, text) && data_file_io::replace_file(next, target);
+    ok = write_ini_text(path + u".new", text) && data_file_io::replace_file(next, target);
     if (!ok) data_file_io::remove_file(next);
     return ok;
 }

@@ -42,33 +42,6 @@ bool make_normal(const std::string& path) { return set_mode(path, 0600); }
 
 bool make_hidden_read_only(const std::string& path) { return set_mode(path, 0400); }
 
-std::optional<std::string> read_file(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char block[16384];
-    ssize_t got;
-    while ((got = read(fd, block, sizeof block)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0) text.append(block, static_cast<std::size_t>(got));
-    close(fd);
-    if (got < 0) return std::nullopt;
-    return text;
-}
-
-bool write_file(const std::string& path, std::string_view text) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = true;
-    while (ok && !text.empty()) {
-        const ssize_t put = write(fd, text.data(), text.size());
-        if (put < 0 && errno == EINTR) continue;
-        ok = put > 0;
-        if (ok) text.remove_prefix(static_cast<std::size_t>(put));
-    }
-    ok = ok && fsync(fd) == 0;
-    return close(fd) == 0 && ok;
-}
-
 bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 bool replace_file(const std::string& from, const std::string& to) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +13,6 @@ std::string fs_path(const std::u16string& path);
 // its owner (0600), "hidden and read-only" leaves it readable by its owner only (0400).
 bool make_normal(const std::string& path);
 bool make_hidden_read_only(const std::string& path);
-
-// The whole file; nothing when it cannot be read.
-std::optional<std::string> read_file(const std::string& path);
-// Writes text as the whole of a new file (an old one there is replaced), synced to disk.
-bool write_file(const std::string& path, std::string_view text);
 
 // Removes a file; a file that is not there counts as removed.
 bool remove_file(const std::string& path);

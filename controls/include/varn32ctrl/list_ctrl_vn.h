@@ -69,5 +69,4 @@ private:
     system_imagelist* image_list_ = nullptr;
     bool grid_lines_ = false;
     QStringList headings_; // whole, as inserted
-
 };

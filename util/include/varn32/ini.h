@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,3 +29,8 @@ VARN32_API bool set_ini(std::u16string_view file, std::u16string_view section, s
 // buffer reserved large enough is never moved, so no unwiped copy of it is left behind.
 VARN32_API bool set_ini_text(std::string& text, std::u16string_view section, std::u16string_view key,
                              std::u16string_view value);
+// A settings file's whole text as get_ini reads it; nothing when it cannot be read. And the
+// whole text written as set_ini writes it (beside the file, synced, then renamed over it).
+// A program that reads or writes many keys at once reads or writes the file once with these.
+VARN32_API std::optional<std::string> read_ini_text(std::u16string_view file);
+VARN32_API bool write_ini_text(std::u16string_view file, std::string_view text);
