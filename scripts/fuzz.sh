@@ -6,7 +6,9 @@
 #                                             (default 10000000) or the end of HOURS, one target
 #                                             per core in turns of ten minutes. What they find
 #                                             that adds coverage is merged into
-#                                             fuzz/corpus/<target> (commit it).
+#                                             fuzz/corpus/<target> (commit it). A campaign that
+#                                             ends short of its goal is continued by the next one
+#                                             (its totals are kept in build-fuzz/campaign).
 # Each target reports its executions, executions per second and coverage. A fault stops its target
 # (and a quick run); its input is kept (the path is printed) to become a regression input in
 # fuzz/corpus/<target> once fixed.
@@ -30,11 +32,12 @@ CC=clang CXX=clang++ "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWit
 shopt -s nullglob
 targets=("$build"/bin/fuzz_*)
 if ((${#targets[@]} == 0)); then echo "fuzz: no targets"; exit 0; fi
-work=$(mktemp -d)
+scratch=$(mktemp -d)
+work=$scratch
 findings=$root/build-fuzz/findings
 mkdir -p "$findings"
-trap 'rm -rf "$work"' EXIT
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The dictionary of a target, where its input has keywords.
@@ -87,14 +90,25 @@ if ((!campaign)); then
   exit 0
 fi
 
-# Campaign: slices of at most ten minutes, one per core, handed round the targets still short of
-# the goal; a target that reaches it drops out, so the time of the fast ones goes to the slow
-# ones. Each slice starts from the corpus and what the target found so far.
+# Campaign: slices of at most ten minutes, one per core, handed to the targets still short of the
+# goal, the one with the longest way left first (a target runs on one core at a time, so the
+# slowest must never wait); a target that reaches the goal drops out. Each slice starts from the
+# corpus and what the target found so far. Totals and found inputs live in a folder of their own
+# so that a campaign cut short is continued by the next one with the same goal.
+state=$build/campaign
+if [ -e "$state/goal" ] && [ "$(cat "$state/goal")" != "$goal" ]; then rm -rf "$state"; fi
+mkdir -p "$state"
+echo "$goal" > "$state/goal"
+rm -f "$state"/*.fault  # a target that faulted runs again: fixed, or it finds the fault again
+work=$state
 lanes=$(nproc)
 deadline=$(( $(date +%s) + $(awk -v h="$hours" 'BEGIN { printf "%d", h * 3600 }') ))
 names=()
 for t in "${targets[@]}"; do names+=("${t##*/fuzz_}"); done
 echo "fuzz: campaign of ${hours}h on $lanes cores, goal $goal executions per target"
+for name in "${names[@]}"; do
+  [ -e "$work/$name.total" ] && echo "fuzz: continuing $name from $(cat "$work/$name.total") executions"
+done
 
 # slice NAME SECONDS: one slice; adds its executions and seconds to the target's totals.
 slice() {
@@ -114,18 +128,25 @@ short_of_goal() {
   [ ! -e "$work/$name.fault" ] && (( $(cat "$work/$name.total" 2>/dev/null || echo 0) < goal ))
 }
 
+# Seconds a target still needs at its rate so far; one not yet run comes first.
+seconds_left() {
+  local name=$1 runs secs
+  runs=$(cat "$work/$name.total" 2>/dev/null || echo 0)
+  secs=$(cat "$work/$name.seconds" 2>/dev/null || echo 0)
+  if ((runs == 0)); then echo 999999999; else echo $(( (goal - runs) * secs / runs )); fi
+}
+
 declare -A busy=()
 failed=0
-next=0
 while :; do
   now=$(date +%s)
   # Start slices while a core is free, time is left and some target is short and idle.
   while (( ${#busy[@]} < lanes && now + 10 < deadline )); do
-    pick=""
-    for ((k = 0; k < ${#names[@]}; ++k)); do
-      candidate=${names[$(( (next + k) % ${#names[@]} ))]}
+    pick="" longest=-1
+    for candidate in "${names[@]}"; do
       if short_of_goal "$candidate" && [ -z "${busy[$candidate]:-}" ]; then
-        pick=$candidate; next=$(( (next + k + 1) % ${#names[@]} )); break
+        left=$(seconds_left "$candidate")
+        ((left > longest)) && { pick=$candidate; longest=$left; }
       fi
     done
     [ -z "$pick" ] && break
@@ -147,8 +168,12 @@ for name in "${names[@]}"; do
   cov=$(grep -Eo 'cov: [0-9]+' "$work/$name.log" 2>/dev/null | tail -1 | grep -Eo '[0-9]+$' || echo 0)
   echo "fuzz: campaign $name: $runs executions in ${secs}s, $((runs / (secs > 0 ? secs : 1))) per second, coverage $cov"
   ((runs < goal)) && short+=("$name")
-  merge_target "$name" || failed=1
+  if [ -d "$work/$name" ]; then merge_target "$name" || failed=1; fi
 done
-((${#short[@]})) && echo "fuzz: short of $goal executions: ${short[*]}"
+if ((${#short[@]})); then
+  echo "fuzz: short of $goal executions: ${short[*]} (the next campaign with this goal continues)"
+elif ((!failed)); then
+  rm -rf "$state"
+fi
 if ((failed)); then echo "fuzz: a target found a fault"; exit 1; fi
 echo "fuzz: all targets clean"
