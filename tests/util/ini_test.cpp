@@ -27,6 +27,7 @@ protected:
 
 TEST_F(IniFile, Reading)
 {
+    // The file reader and a reader of the text parsed once answer every row alike.
     write("\xEF\xBB\xBF[Quenderlock]\r\n"
           "Pos=10,20\r\n"
           "  Spaced Key  =  spaced value  \r\n"
@@ -52,8 +53,13 @@ TEST_F(IniFile, Reading)
         {u"Quenderlock", u"Unicode", u"grüß"},   {u"other", u"Pos", u"99"},
         {u"Quenderlock", u"Late", u"dflt"},      {u"missing", u"Pos", u"dflt"},
     };
-    for (const auto& r : rows)
+    const ini_text_reader parsed(read());
+    for (const auto& r : rows) {
         EXPECT_EQ(get(r.section, r.key, u"dflt"), r.expected) << std::u16string(r.key).size();
+        std::u16string value = u"old";
+        parsed.get(r.section, r.key, value, u"dflt");
+        EXPECT_EQ(value, r.expected) << std::u16string(r.key).size();
+    }
 }
 
 TEST_F(IniFile, DefaultsAndResults)

@@ -131,29 +131,23 @@ void wipe_lines(std::vector<ini_line>& lines)
     }
 }
 
-// The value of key in text, or the default; the parsed lines are wiped when wipe is set.
-std::u16string lookup(std::string_view text, std::u16string_view section, std::u16string_view key,
-                      const char16_t* default_value, bool wipe)
+// The value of key in parsed lines, or the default.
+std::u16string lookup(const std::vector<ini_line>& lines, std::u16string_view section, std::u16string_view key,
+                      const char16_t* default_value)
 {
     std::u16string result = default_value ? std::u16string(default_value) : std::u16string();
-    {
-        auto lines = parse(text);
-        const std::size_t s = find_section(lines, section);
-        if (s < lines.size()) {
-            const std::size_t k = find_key(lines, s, section_end(lines, s), key);
-            if (k < section_end(lines, s)) {
-                std::string stored = lines[k].value;
-                // A value in matching quotes loses them.
-                if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') &&
-                    stored.back() == stored.front())
-                    stored = stored.substr(1, stored.size() - 2);
-                result = varn32::detail::utf8_to_utf16(stored);
-                if (wipe)
-                    secure_wipe(stored.data(), stored.size());
-            }
+    const std::size_t s = find_section(lines, section);
+    if (s < lines.size()) {
+        const std::size_t e = section_end(lines, s);
+        const std::size_t k = find_key(lines, s, e, key);
+        if (k < e) {
+            std::string_view stored = lines[k].value;
+            // A value in matching quotes loses them.
+            if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') &&
+                stored.back() == stored.front())
+                stored = stored.substr(1, stored.size() - 2);
+            result = varn32::detail::utf8_to_utf16(stored);
         }
-        if (wipe)
-            wipe_lines(lines);
     }
     return result;
 }
@@ -176,16 +170,33 @@ bool get_ini(std::u16string_view file, std::u16string_view section, std::u16stri
              std::u16string& value, const char16_t* default_value)
 {
     const auto text = read_ini_text(file);
-    value = cut(text ? lookup(*text, section, key, default_value, false)
+    value = cut(text ? lookup(parse(*text), section, key, default_value)
                      : (default_value ? std::u16string(default_value) : std::u16string()));
+    return !value.empty();
+}
+
+struct ini_text_reader::parsed {
+    std::vector<ini_line> lines;
+};
+
+ini_text_reader::ini_text_reader(std::string_view text) : parsed_(new parsed{parse(text)}) {}
+
+ini_text_reader::~ini_text_reader()
+{
+    wipe_lines(parsed_->lines);
+}
+
+bool ini_text_reader::get(std::u16string_view section, std::u16string_view key, std::u16string& value,
+                          const char16_t* default_value) const
+{
+    value = cut(lookup(parsed_->lines, section, key, default_value));
     return !value.empty();
 }
 
 bool get_ini_text(std::string_view text, std::u16string_view section, std::u16string_view key,
                   std::u16string& value, const char16_t* default_value)
 {
-    value = cut(lookup(text, section, key, default_value, true));
-    return !value.empty();
+    return ini_text_reader(text).get(section, key, value, default_value);
 }
 
 bool set_ini_text(std::string& text, std::u16string_view section, std::u16string_view key, std::u16string_view value)

@@ -37,9 +37,9 @@ std::vector<std::u16string> load_bookmarks(const std::u16string& path, bookmark_
     list.clear();
     std::vector<std::u16string> messages;
     if (!file_or_dir_exists(path)) return messages;
-    const std::string text = read_ini_text(path).value_or(std::string());
+    const ini_text_reader text(read_ini_text(path).value_or(std::string()));
     std::u16string version;
-    if (!get_ini_text(text, header_section, file_version_key, version)) {
+    if (!text.get(header_section, file_version_key, version)) {
         data_file_io::remove_file(data_file_io::fs_path(path));
         messages.push_back(msg_load_reset);
         return messages;
@@ -47,9 +47,9 @@ std::vector<std::u16string> load_bookmarks(const std::u16string& path, bookmark_
     for (long n = 1;; ++n) {
         const std::u16string section = bookmark_section(n);
         auto bookmark = std::make_shared<_folder_bookmark>();
-        if (!get_ini_text(text, section, u"Name", bookmark->name)) break;
+        if (!text.get(section, u"Name", bookmark->name)) break;
         std::u16string folders;
-        if (get_ini_text(text, section, u"Path", folders)) parse_str_to_items(folders, bookmark->folders, u";");
+        if (text.get(section, u"Path", folders)) parse_str_to_items(folders, bookmark->folders, u";");
         list.push_back(std::move(bookmark));
     }
     return messages;

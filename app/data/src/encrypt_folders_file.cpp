@@ -41,14 +41,14 @@ std::u16string with_path(const char16_t* message, const std::u16string& path) {
 
 // Fills item from the keys of its section in the opened text; a flag that cannot be read keeps
 // its default.
-void read_item(std::string_view text, const std::u16string& section, _auto_folder_item& item,
+void read_item(const ini_text_reader& text, const std::u16string& section, _auto_folder_item& item,
                std::vector<std::u16string>& messages) {
     wiped_string value;
-    if (get_ini_text(text, section, u"Password", value.text)) item.set_password_text(value.text);
-    if (get_ini_text(text, section, u"PasswordHint", value.text)) item.hint = value.text;
-    if (get_ini_text(text, section, u"Algorithm", value.text)) item.algorithm = leading_int(value.text);
+    if (text.get(section, u"Password", value.text)) item.set_password_text(value.text);
+    if (text.get(section, u"PasswordHint", value.text)) item.hint = value.text;
+    if (text.get(section, u"Algorithm", value.text)) item.algorithm = leading_int(value.text);
     for (const auto& key : flag_keys) {
-        if (!get_ini_text(text, section, key.name, value.text)) continue;
+        if (!text.get(section, key.name, value.text)) continue;
         try {
             item.*key.field = boolean_from_str(value.text);
         } catch (const parse_error& message) {
@@ -128,11 +128,11 @@ std::vector<std::u16string> load_encrypt_folders(const std::u16string& path, aut
         messages.push_back(msg_load_reset);
         return messages;
     }
-    const std::string_view text(reinterpret_cast<const char*>(plain.data()), size);
+    const ini_text_reader text(std::string_view(reinterpret_cast<const char*>(plain.data()), size));
     data_file_io::make_hidden_read_only(file); // readable by its owner only, as it is written
 
     std::u16string version;
-    if (!get_ini_text(text, header_section, file_version_key, version)) {
+    if (!text.get(header_section, file_version_key, version)) {
         data_file_io::remove_file(file);
         messages.push_back(msg_load_reset);
         return messages;
@@ -140,7 +140,7 @@ std::vector<std::u16string> load_encrypt_folders(const std::u16string& path, aut
     for (long n = 1;; ++n) {
         const std::u16string section = folder_section(n);
         std::u16string folder;
-        if (!get_ini_text(text, section, u"Path", folder)) break;
+        if (!text.get(section, u"Path", folder)) break;
         auto item = new_auto_folder_item(std::move(folder), safebuffers_type);
         if (!item) break;
         read_item(text, section, *item, messages);

@@ -99,9 +99,10 @@ static_assert(std::size(keys) == 17);
 
 std::vector<std::u16string> settings_file::load(_program_options& options) {
     std::vector<std::u16string> messages;
+    const ini_text_reader text(read_ini_text(path_).value_or(std::string()));
     for (const auto& key : keys) {
         std::u16string value;
-        if (!get_ini(path_, settings_section, key.name, value)) continue;
+        if (!text.get(settings_section, key.name, value)) continue;
         try {
             key.read(options, value);
         } catch (const parse_error& message) {

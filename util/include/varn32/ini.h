@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,22 @@ VARN32_API bool get_ini(std::u16string_view file, std::u16string_view section, s
 // file opened into secure memory); the parsed copies are wiped before it returns.
 VARN32_API bool get_ini_text(std::string_view text, std::u16string_view section, std::u16string_view key,
                              std::u16string& value, const char16_t* default_value = nullptr);
+// Settings text parsed once, for a reader of many keys of one text (a whole list read at once):
+// each lookup answers as get_ini_text does without parsing the text again. The reader keeps its
+// own copies of names and values, wiped when it goes.
+class VARN32_API ini_text_reader {
+public:
+    explicit ini_text_reader(std::string_view text);
+    ~ini_text_reader();
+    ini_text_reader(const ini_text_reader&) = delete;
+    ini_text_reader& operator=(const ini_text_reader&) = delete;
+    bool get(std::u16string_view section, std::u16string_view key, std::u16string& value,
+             const char16_t* default_value = nullptr) const;
+
+private:
+    struct parsed;
+    std::unique_ptr<parsed> parsed_;
+};
 // Writes key=value: an existing key is replaced in place, a new key is appended to its section,
 // file and section are created as needed. The file is replaced only once the new text is
 // completely written. False when it cannot be written, or when a name or the value holds a line
