@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_scratch::write_file(file, data, size);
     static const std::u16string path = mbstr_to_wstr2(file.string());
 
-    // The file reader once; the other names through the reader of text in memory, which shares
-    // the parser (reading the file nine times would only measure the disk). Both must agree.
+    // The file reader once and the reader of text in memory once, which must agree; the other
+    // names through one parse of the text, as a reader of a whole list looks them up (reading or
+    // parsing the text nine times would only measure the same parser again).
     std::u16string value;
     std::u16string from_text;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -45,11 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     get_ini_text(text, section, key, from_text, u"default");
     if (value != from_text)
         __builtin_trap();
+    const ini_text_reader parsed(text);
     for (const std::u16string_view s : {std::u16string_view(section), std::u16string_view(u"Quenderlock"),
                                         std::u16string_view(u"Header")})
         for (const std::u16string_view k : {std::u16string_view(key), std::u16string_view(u"FileVersion"),
                                             std::u16string_view(u"SkinName")}) {
-            get_ini_text(text, s, k, value, u"default");
+            parsed.get(s, k, value, u"default");
             // Every value reaches the program cut to its limit.
             if (value.size() > 1023)
                 __builtin_trap();
