@@ -67,10 +67,13 @@ void fuzz_ini(const std::uint8_t* data, std::size_t size)
     const std::string& path = scratch_file();
     write_file(path, data, size);
     const std::u16string file = mbstr_to_wstr2(path);
+    // The file read once by get_ini and once whole; the other names through one parse of it.
     std::u16string value;
+    get_ini(file, u"Quenderlock", u"Pos", value, u"default");
+    const ini_text_reader parsed(read_ini_text(file).value_or(std::string()));
     for (const char16_t* section : {u"Quenderlock", u"a", u""})
         for (const char16_t* key : {u"Pos", u"a", u""})
-            get_ini(file, section, key, value, u"default");
+            parsed.get(section, key, value, u"default");
 
     // Whatever the file held, a written value reads back unchanged.
     const std::u16string section = token(data, size, 0, 3), key = token(data, size, 3, 3);
