@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "varn32qt/qt_strings.h"
 
 namespace {

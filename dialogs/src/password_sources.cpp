@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "varn32/md5.h"
 #include "varn32cipher/safe_buffer.h"
 #include "varn32ctrl/menu_helpers.h"

@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/password_buffer.h"
+#include "program/globals_singleton.h"
+#include "program/password_buffer.h"
 #include "varn32/files.h"
 #include "varn32/values.h"
 #include "varn32ctrl/image_button_vn.h"

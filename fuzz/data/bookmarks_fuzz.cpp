@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_scratch.h"
-#include "quenderlock/bookmarks_file.h"
+#include "program/bookmarks_file.h"
 #include "varn32/strings.h"
 
 namespace {

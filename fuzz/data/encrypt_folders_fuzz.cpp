@@ -13,7 +13,7 @@
 
 #include "fuzz_memory.h"
 #include "fuzz_scratch.h"
-#include "quenderlock/encrypt_folders_file.h"
+#include "program/encrypt_folders_file.h"
 #include "varn32/strings.h"
 #include "varn32qrypt/qrypt2.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "folders_fixture.h"
-#include "quenderlock/bookmarks_file.h"
+#include "program/bookmarks_file.h"
 #include "quenderlock/folder_bookmarks_dlg.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/select_password_dlg.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "gui_test_support.h"
-#include "quenderlock/encrypt_folders_file.h"
+#include "program/encrypt_folders_file.h"
 
 class folders_state : public program_state {
 public:

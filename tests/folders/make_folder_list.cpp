@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "quenderlock/encrypt_folders_file.h"
+#include "program/encrypt_folders_file.h"
 #include "varn32/strings.h"
 
 int main(int argc, char** argv)

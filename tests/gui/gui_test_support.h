@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/password_buffer.h"
+#include "program/globals_singleton.h"
+#include "program/password_buffer.h"
 #include "varn32qt/qt_strings.h"
 #include "varn32qt/testing.h"
 #include "widget_test_support.h"

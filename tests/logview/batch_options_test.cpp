@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "quenderlock/batch_options_dlg.h"
-#include "quenderlock/program_options.h"
+#include "program/program_options.h"
 #include "varn32ctrl/auto_static_vn.h"
 
 namespace {

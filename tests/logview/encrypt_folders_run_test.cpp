@@ -12,9 +12,9 @@
 
 #include "log_fixture.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/job_event_bridge.h"
-#include "quenderlock/password_buffer.h"
+#include "program/password_buffer.h"
 #include "varn32ctrl/auto_static_vn.h"
 #include "varn32ctrl/list_ctrl_vn.h"
 #include "varn32ctrl/static_color_vn.h"

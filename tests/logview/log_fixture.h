@@ -5,7 +5,7 @@
 
 #include "codec/log_item.h"
 #include "quenderlock/batch_log.h"
-#include "quenderlock/program_options.h"
+#include "program/program_options.h"
 #include "widget_test_support.h"
 
 // A log of its own for each test: entries, statistics, the total-size text and the options of

@@ -15,10 +15,10 @@
 #include <functional>
 
 #include "log_fixture.h"
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/log_viewer_dlg.h"
 #include "quenderlock/main_window.h"
-#include "quenderlock/password_buffer.h"
+#include "program/password_buffer.h"
 #include "quenderlock/select_password_dlg.h"
 #include "varn32/drop_items.h"
 #include "varn32ctrl/list_ctrl_vn.h"

@@ -6,10 +6,10 @@
 #include "log_fixture.h"
 #include "quenderlock/batch_options_dlg.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/job_event_bridge.h"
 #include "quenderlock/log_viewer_dlg.h"
-#include "quenderlock/password_buffer.h"
+#include "program/password_buffer.h"
 #include "widget_test_support.h"
 
 TEST(Screenshots, LogViewerAndBatchOptions)

@@ -11,7 +11,7 @@
 #include "fake_opener.h"
 #include "gui_test_support.h"
 #include "local_http_server.h"
-#include "quenderlock/help_pages.h"
+#include "program/help_pages.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/option_effects.h"
 #include "quenderlock/options_window_dlg.h"

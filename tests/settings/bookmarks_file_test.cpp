@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "quenderlock/bookmarks_file.h"
-#include "quenderlock/data_messages.h"
+#include "program/bookmarks_file.h"
+#include "program/data_messages.h"
 #include "temp_folder.h"
 #include "varn32/strings.h"
 

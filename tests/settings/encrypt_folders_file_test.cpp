@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "quenderlock/data_messages.h"
-#include "quenderlock/encrypt_folders_file.h"
+#include "program/data_messages.h"
+#include "program/encrypt_folders_file.h"
 #include "temp_folder.h"
 #include "varn32/ini.h"
 #include "varn32/strings.h"

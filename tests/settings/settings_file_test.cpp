@@ -2,7 +2,7 @@
 #include <sstream>
 #include <vector>
 
-#include "quenderlock/settings_file.h"
+#include "program/settings_file.h"
 #include "temp_folder.h"
 #include "varn32/ini.h"
 #include "varn32/strings.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "quenderlock/data_paths.h"
+#include "program/data_paths.h"
 #include "varn32/keycombo_text.h"
-#include "quenderlock/leading_int.h"
-#include "quenderlock/program_options.h"
+#include "program/leading_int.h"
+#include "program/program_options.h"
 #include "varn32/strings.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // a key that is missing or a value of the wrong form.
 #include <gtest/gtest.h>
 
-#include "quenderlock/skin_attributes.h"
+#include "program/skin_attributes.h"
 #include "skin_fixture.h"
 #include "varn32skin/skin.h"
 

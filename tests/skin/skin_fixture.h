@@ -12,8 +12,8 @@
 #include <map>
 #include <memory>
 
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/password_buffer.h"
+#include "program/globals_singleton.h"
+#include "program/password_buffer.h"
 #include "varn32qt/qt_strings.h"
 #include "varn32qt/testing.h"
 

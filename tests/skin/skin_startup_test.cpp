@@ -8,7 +8,7 @@
 
 #include "gui_test_support.h"
 #include "quenderlock/main_window.h"
-#include "quenderlock/program_paths.h"
+#include "program/program_paths.h"
 #include "quenderlock/skin_selection.h"
 #include "quenderlock/skinned_painting.h"
 #include "skin_fixture.h"

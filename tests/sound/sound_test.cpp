@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "disk_audio.h"
-#include "quenderlock/sound.h"
+#include "program/sound.h"
 #include "varn32/strings.h"
 
 namespace {

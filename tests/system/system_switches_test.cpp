@@ -1,8 +1,8 @@
 #include <filesystem>
 
 #include "gui_test_support.h"
-#include "quenderlock/drp_association.h"
-#include "quenderlock/system_switches.h"
+#include "program/drp_association.h"
+#include "program/system_switches.h"
 #include "varn32reg/autostart.h"
 #include "varn32reg/swap_wipe_unit.h"
 #include "xdg_sandbox.h"

@@ -19,9 +19,9 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/main_window.h"
-#include "quenderlock/password_buffer.h"
+#include "program/password_buffer.h"
 #include "quenderlock/quick_restore.h"
 #include "quenderlock/select_password_dlg.h"
 #include "tray_fixture.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/main_window_tray.h"
 #include "quenderlock/quick_restore.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "quenderlock/folder_dialogs.h"
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/private_messages.h"
 #include "varn32ctrl/menu_helpers.h"
 #include "varn32qt/qt_strings.h"

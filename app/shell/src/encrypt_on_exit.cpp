@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "quenderlock/encrypt_folders_file.h"
+#include "program/encrypt_folders_file.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
 #include "quenderlock/end_action.h"
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/job_event_bridge.h"
 #include "quenderlock/private_messages.h"
 #include "quenderlock/session_end.h"

@@ -4,7 +4,7 @@
 #include <QThread>
 #include <QWidget>
 
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/private_messages.h"
 #include "varn32qt/message_boxes.h"
 

@@ -19,19 +19,19 @@
 #include "quenderlock/classic_painting.h"
 #include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/folder_dialogs.h"
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/help_pages.h"
+#include "program/globals_singleton.h"
+#include "program/help_pages.h"
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/log_viewer_dlg.h"
 #include "quenderlock/options_window_dlg.h"
 #include "quenderlock/options_window_hooks.h"
-#include "quenderlock/password_buffer.h"
+#include "program/password_buffer.h"
 #include "quenderlock/quick_restore.h"
 #include "quenderlock/select_password_dlg.h"
 #include "quenderlock/session_end.h"
 #include "quenderlock/skin_console.h"
 #include "quenderlock/skinned_painting.h"
-#include "quenderlock/sound.h"
+#include "program/sound.h"
 #include "varn32/drop_items.h"
 #include "varn32ctrl/command.h"
 #include "varn32ctrl/menu_helpers.h"
@@ -60,6 +60,9 @@ main_window::main_window()
 {
     globals_singleton& g = globals();
     g.main_window = this;
+    g.run_dropped_items = [this] {
+        QCoreApplication::postEvent(this, new private_message_event(WM_APP_PROCESS_DROP_LIST));
+    };
     connect_options_window_effects();
     setObjectName(QString::fromUtf16(instance_name));
     setWindowTitle(QStringLiteral("Quenderlock"));
@@ -88,8 +91,10 @@ main_window::~main_window()
     if (!globals_exist())
         return;
     end_job_for_exit();
-    if (globals().main_window == this)
+    if (globals().main_window == this) {
         globals().main_window.clear();
+        globals().run_dropped_items = nullptr;
+    }
 }
 
 QRect main_window::client_rect() const

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/private_messages.h"
 #include "varn32ctrl/command.h"

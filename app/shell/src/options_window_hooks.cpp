@@ -1,8 +1,12 @@
 #include "quenderlock/options_window_hooks.h"
 
+#include <QWidget>
+
 #include "quenderlock/folder_dialogs.h"
 #include "quenderlock/option_effects.h"
+#include "quenderlock/private_messages.h"
 #include "quenderlock/quick_restore.h"
+#include "varn32ctrl/command.h"
 
 void connect_options_window_effects()
 {
@@ -11,5 +15,6 @@ void connect_options_window_effects()
         [] { remove_quick_restore_hook(); },
         [](QWidget* parent) { open_encrypt_folders_on_exit(parent); },
         [](QWidget* parent) { open_folder_bookmarks(parent); },
+        [](QWidget* main_window) { send_command(main_window, ID_MINIMIZE_TO_TRAY); },
     });
 }

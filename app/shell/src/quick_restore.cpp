@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/private_messages.h"
 #include "varn32ctrl/quick_restore_configure_dlg_vn.h"

@@ -7,7 +7,7 @@
 #include <QSessionManager>
 
 #include "quenderlock/encrypt_on_exit.h"
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/main_window.h"
 #include "varn32/files.h"
 #include "varn32qt/message_boxes.h"

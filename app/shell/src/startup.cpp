@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "quenderlock/command_line.h"
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/instance_channel.h"
 #include "quenderlock/instance_claim.h"
 #include "quenderlock/main_window.h"
@@ -17,8 +17,8 @@
 #include "quenderlock/quick_restore.h"
 #include "quenderlock/quit_signals.h"
 #include "quenderlock/skin_selection.h"
-#include "quenderlock/sound.h"
-#include "quenderlock/system_switches.h"
+#include "program/sound.h"
+#include "program/system_switches.h"
 #include "varn32/drop_items.h"
 #include "varn32/system.h"
 #include "varn32instance/instance.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "quenderlock/program_options.h"
+#include "program/program_options.h"
 #include "varn32ctrl/auto_static_vn.h"
 #include "varn32qt/qt_strings.h"
 

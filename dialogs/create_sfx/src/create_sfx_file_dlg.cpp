@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 
 #include "codec/sfx.h"
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/sfx_box_prompts.h"
 #include "varn32/string_list.h"
 #include "varn32/system.h"

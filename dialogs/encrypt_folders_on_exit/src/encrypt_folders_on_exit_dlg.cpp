@@ -13,9 +13,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "quenderlock/encrypt_folders_file.h"
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/password_buffer.h"
+#include "program/encrypt_folders_file.h"
+#include "program/globals_singleton.h"
+#include "program/password_buffer.h"
 #include "varn32cipher/varn32cipher.h"
 #include "varn32ctrl/image_button_vn.h"
 #include "varn32ctrl/list_ctrl_vn.h"

@@ -6,10 +6,10 @@
 #include <QSessionManager>
 
 #include "codec/events.h"
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/password_buffer.h"
-#include "quenderlock/private_messages.h"
-#include "quenderlock/sound.h"
+#include "program/globals_singleton.h"
+#include "program/password_buffer.h"
+#include "program/job_event_message.h"
+#include "program/sound.h"
 #include "varn32/files.h"
 #include "varn32ctrl/auto_static_vn.h"
 #include "varn32ctrl/list_ctrl_vn.h"

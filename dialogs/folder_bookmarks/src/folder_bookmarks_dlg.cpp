@@ -17,10 +17,9 @@
 #include <QUrl>
 #include <memory>
 
-#include "quenderlock/bookmarks_file.h"
-#include "quenderlock/data_messages.h"
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/private_messages.h"
+#include "program/bookmarks_file.h"
+#include "program/data_messages.h"
+#include "program/globals_singleton.h"
 #include "varn32ctrl/menu_helpers.h"
 #include "varn32ctrl/tree_ctrl_vn.h"
 #include "varn32qt/file_dialogs.h"
@@ -433,8 +432,8 @@ void CFolderBookmarksDlg::run_now()
     // The Options window, when it is open, closes before the job starts.
     if (g.options_window_open && parentWidget())
         QCoreApplication::postEvent(parentWidget()->window(), new QCloseEvent);
-    if (g.main_window)
-        QCoreApplication::postEvent(g.main_window, new private_message_event(WM_APP_PROCESS_DROP_LIST));
+    if (g.run_dropped_items)
+        g.run_dropped_items();
     save();
     EndDialog(IDOK);
 }

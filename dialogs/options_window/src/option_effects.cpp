@@ -6,13 +6,11 @@
 
 #include <QWidget>
 
-#include "quenderlock/helper_programs.h"
+#include "program/helper_programs.h"
 #include "quenderlock/create_sfx_file_dlg.h"
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/private_messages.h"
+#include "program/globals_singleton.h"
 #include "varn32/files.h"
 #include "varn32/strings.h"
-#include "varn32ctrl/command.h"
 #include "varn32ctrl/quick_restore_configure_dlg_vn.h"
 #include "varn32reg/autostart.h"
 #include "varn32reg/file_association.h"
@@ -141,8 +139,8 @@ bool configure_quick_restore(QWidget* parent, bool& alt, bool& ctrl, bool& shift
 void minimize_to_tray(QWidget* main_window)
 {
     // The main window knows whether a tray exists; without one it goes to the task bar.
-    if (main_window)
-        send_command(main_window, ID_MINIMIZE_TO_TRAY);
+    if (main_window && hooks().minimize_to_tray)
+        hooks().minimize_to_tray(main_window);
 }
 
 void open_create_sfx(QWidget* parent)

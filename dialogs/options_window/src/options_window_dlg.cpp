@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/help_pages.h"
+#include "program/globals_singleton.h"
+#include "program/help_pages.h"
 #include "quenderlock/option_effects.h"
 #include "quenderlock/update_check.h"
 #include "quenderlock/volume_dlg.h"

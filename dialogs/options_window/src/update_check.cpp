@@ -1,6 +1,6 @@
 #include "quenderlock/update_check.h"
 
-#include "quenderlock/globals_singleton.h"
+#include "program/globals_singleton.h"
 #include "varn32/ini.h"
 #include "varn32ctrl/updater_dlg_vn.h"
 #include "varn32qt/qt_strings.h"

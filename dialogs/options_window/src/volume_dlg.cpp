@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "quenderlock/globals_singleton.h"
-#include "quenderlock/sound.h"
+#include "program/globals_singleton.h"
+#include "program/sound.h"
 
 CVolumeDlg::CVolumeDlg(QWidget* parent)
     : CDialogVN(IDD, parent)

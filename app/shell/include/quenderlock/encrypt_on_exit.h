@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quenderlock/auto_folder_item.h"
+#include "program/auto_folder_item.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QString>
 
-#include "quenderlock/skin_attributes.h"
+#include "program/skin_attributes.h"
 
 class QPainter;
 namespace varn32skin {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "quenderlock/skin_attributes.h"
+#include "program/skin_attributes.h"
 
 namespace varn32skin {
 class skin;

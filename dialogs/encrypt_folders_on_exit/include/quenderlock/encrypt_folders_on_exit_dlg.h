@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "quenderlock/auto_folder_item.h"
+#include "program/auto_folder_item.h"
 #include "quenderlock/password_sources.h"
 #include "varn32ctrl/dialog_vn.h"
 #include "varn32ctrl/menu_helpers.h"

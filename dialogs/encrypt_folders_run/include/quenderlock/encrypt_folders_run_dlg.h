@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <cstdint>
 
-#include "quenderlock/auto_folder_item.h"
+#include "program/auto_folder_item.h"
 #include "varn32ctrl/expanding_dialog_vn.h"
 
 class CListCtrlVN;

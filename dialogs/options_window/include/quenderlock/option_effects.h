@@ -19,6 +19,7 @@ struct shell_hooks {
     std::function<void()> remove_quick_restore;
     std::function<void(QWidget* parent)> open_encrypt_folders_on_exit;
     std::function<void(QWidget* parent)> open_folder_bookmarks;
+    std::function<void(QWidget* main_window)> minimize_to_tray;
 };
 void set_shell_hooks(shell_hooks hooks);
 

@@ -1,6 +1,0 @@
-#include "quenderlock/program_options.h"
-#include "quenderlock/sound.h"
-
-sound_options sound_options_from(const _program_options& options) {
-    return {options.sounds_enabled, options.audio_disabled, options.sound_volume};
-}

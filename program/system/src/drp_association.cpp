@@ -1,0 +1,24 @@
+#include "program/drp_association.h"
+
+#include "program/helper_programs.h"
+#include "varn32reg/file_association.h"
+#include "varn32reg/registry.h"
+
+bool associate_encrypted_files()
+{
+    const std::string program = program_file_path();
+    const std::string command = "\"" + program + "\" \"%1\"";
+    const std::string icon = program + ",0";
+    return varn32reg::setup_file_association(".drp", "quenderlock_file", "Encrypted File", command.c_str(),
+                                             icon.c_str());
+}
+
+bool dissociate_encrypted_files()
+{
+    return varn32reg::remove_file_association(".drp", "quenderlock_file");
+}
+
+bool encrypted_files_associated()
+{
+    return varn32reg::regkey_exists(varn32reg::reg_root::classes_root, ".drp");
+}
