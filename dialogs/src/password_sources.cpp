@@ -114,6 +114,8 @@ void password_sources::type_password()
 void password_sources::use_drive_serial()
 {
     CSelectDriveDlgVN dialog(dialog_, drive_source_);
+    if (!drive_dialog_title_.isEmpty())
+        dialog.setWindowTitle(drive_dialog_title_);
     if (dialog.DoModal() != CDialogVN::IDOK)
         return;
     CSelectDriveDlgVN::drive_info info{};

@@ -1,6 +1,7 @@
 // Quitting with an encrypt-on-exit list: a list that cannot be trusted is reported and not run,
 // a listed folder that is gone is reported in the run window while the others are encrypted,
-// and the program may quit afterwards.
+// and the program may quit afterwards; the tray icon goes before the run, and the session's end
+// closes an open Options window first.
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include "quenderlock/encrypt_folders_run_dlg.h"
 #include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/main_window.h"
+#include "quenderlock/options_window_dlg.h"
+#include "quenderlock/session_end.h"
 #include "varn32ctrl/list_ctrl_vn.h"
+#include "varn32qt/message_boxes.h"
 
 namespace {
 
@@ -86,4 +90,49 @@ TEST(EncryptOnExit, AFolderThatIsGoneIsReportedAndTheOthersAreEncrypted)
     // The user's own options are back.
     EXPECT_EQ(s.password(), QStringLiteral("the user's own"));
     EXPECT_FALSE(s.g().options.recurse);
+}
+
+TEST(EncryptOnExit, TheTrayIconGoesBeforeTheRunStarts)
+{
+    folders_state s;
+    const QString folder = s.make_folder(QStringLiteral("notes"));
+    s.file(QStringLiteral("notes/n.txt"), 1500);
+    auto_folder_list list{exit_entry(folder)};
+    ASSERT_TRUE(save_encrypt_folders(s.g().paths.encrypt_folders_file, list).saved);
+
+    auto window = std::make_unique<main_window>();
+    window->show();
+    message_box_log boxes;
+    boxes.answer = [](const auto&) { return mb::id_yes; };   // "Really quit Quenderlock?"
+    QStringList order;
+    when_modal<CEncryptFoldersRunDlg>([&order](CEncryptFoldersRunDlg* run) {
+        order << QStringLiteral("run");
+        auto* poll = new QTimer(run);
+        QObject::connect(poll, &QTimer::timeout, run, [run] {
+            if (run->finished())
+                run->control<QAbstractButton>(CEncryptFoldersRunDlg::IDC_ACTION)->click();
+        });
+        poll->start(20);
+    });
+    EXPECT_TRUE(check_end_request(1, window.get(), [&order] { order << QStringLiteral("tray icon removed"); }));
+    EXPECT_EQ(order, (QStringList{"tray icon removed", "run"}));
+}
+
+TEST(EncryptOnExit, TheSessionsEndClosesAnOpenOptionsWindow)
+{
+    folders_state s;
+    auto window = std::make_unique<main_window>();
+    window->show();
+    bool allowed = false;
+    bool still_open = true;
+    when_modal<COptionsWindowDlg>([&](COptionsWindowDlg* options) {
+        allowed = session_end_watch::instance()->query_end_session(2);
+        still_open = options->isVisible();
+        if (still_open)
+            options->close();
+    });
+    run_options_window(window.get(), {});
+    EXPECT_TRUE(allowed);   // nothing listed for logging off
+    EXPECT_FALSE(still_open);
+    EXPECT_FALSE(s.g().options_window_open);
 }

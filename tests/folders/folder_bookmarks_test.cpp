@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -107,6 +109,49 @@ TEST(FolderBookmarks, AddsNamedBookmarksAndFoldersAndRefusesDuplicates)
     EXPECT_EQ(tree_texts(d), (QStringList{"Work", "  " + work, "New Bookmark (2)", "New Bookmark (3)", "  " + home}));
     ASSERT_EQ(s.g().bookmarks[2]->folders.size(), 1u);
     EXPECT_TRUE(s.g().bookmarks[0]->folders.size() == 1);
+}
+
+TEST(FolderBookmarks, LabelsAreEditedInPlaceAndTheirOwnNameIsRefused)
+{
+    folders_state s;
+    const QString work = s.make_folder(QStringLiteral("work"));
+    B d;
+    d.show();
+    d.add_bookmark();
+    d.add_folders({work});
+    QTreeWidgetItem* bookmark = d.tree()->topLevelItem(0);
+    bookmark->setExpanded(true);
+    message_box_log boxes;
+    const auto editor = [&d] { return d.tree()->viewport()->findChild<QLineEdit*>(); };
+    const auto click_label = [&d](QTreeWidgetItem* item) {
+        QTest::mouseClick(d.tree()->viewport(), Qt::LeftButton, {}, d.tree()->visualItemRect(item).center());
+    };
+
+    // A click on the selected bookmark's label opens its editor; a folder's label never does.
+    select(d, bookmark->child(0));
+    click_label(bookmark->child(0));
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    EXPECT_EQ(editor(), nullptr);
+    select(d, bookmark);
+    click_label(bookmark);
+    ASSERT_TRUE(wait_until([&] { return editor() != nullptr; }));
+
+    // Ending the edit with the name as it was is refused like any taken name.
+    // (The view commits and closes the editor from its event loop.)
+    editor()->setText(QStringLiteral("New Bookmark"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_TRUE(wait_until([&] { return editor() == nullptr; }));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Bookmark with that name exists already.")));
+    EXPECT_EQ(bookmark->text(0), QStringLiteral("New Bookmark"));
+
+    // A new name goes through, in the tree and the bookmark list.
+    d.rename_bookmark();
+    ASSERT_TRUE(wait_until([&] { return editor() != nullptr; }));
+    editor()->setText(QStringLiteral("Projects"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_TRUE(wait_until([&] { return editor() == nullptr; }));
+    EXPECT_EQ(bookmark->text(0), QStringLiteral("Projects"));
+    EXPECT_EQ(to_qstring(s.g().bookmarks[0]->name), QStringLiteral("Projects"));
 }
 
 TEST(FolderBookmarks, SavesTheFileRemovesAndClears)

@@ -3,9 +3,11 @@
 // Enter Password window and its sources, and Create SFX with its worker (an existing program
 // answered No, a stop between files). With QL_SCREENSHOT_DIR set, each window is kept as a
 // picture.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "shelldlg/view_filename_dlg.h"
 #include "shelldlg/view_hint_dlg.h"
 #include "varn32ctrl/list_ctrl_vn.h"
+#include "varn32ctrl/select_drive_dlg_vn.h"
 #include "varn32qt/clipboard.h"
 #include "varn32qt/message_boxes.h"
 #include "varn32qt/testing.h"
@@ -134,6 +137,19 @@ TEST_F(ShellFiles, EnterPasswordThenViewFilename)
     EXPECT_FALSE(enter.OnCommand(32797));
     EXPECT_TRUE(enter.OnCommand(32780));
     EXPECT_TRUE(field->text().isEmpty());
+    // The drive serial's dialog is the file manager's own "Quenderlock - Select Drive".
+    QString drive_title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* drives = qobject_cast<CSelectDriveDlgVN*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            drive_title = drives->windowTitle();
+            drives->close();
+        }
+    });
+    poll.start(10);
+    EXPECT_TRUE(enter.OnCommand(32777));
+    EXPECT_EQ(drive_title, "Quenderlock - Select Drive");
     field->setText(QString::fromUtf8(password));
     keep_screenshot(enter, "shellext-enter-password");
     enter.control<QPushButton>(1)->click();

@@ -120,7 +120,7 @@ bool folders_run_at_shutdown()
     return has_folders_for(load_folder_list(nullptr), 3);
 }
 
-bool check_end_request(int end_type, QWidget* window)
+bool check_end_request(int end_type, QWidget* window, const std::function<void()>& remove_tray_icon)
 {
     globals_singleton& g = globals();
     // The program has asked the system to end: the system's own query follows and is let through.
@@ -141,7 +141,9 @@ bool check_end_request(int end_type, QWidget* window)
         msgbox(window, load_string(IDS_REALLY_QUIT), QString(), mb::yes_no | mb::icon_question) != mb::id_yes)
         return false;
 
-    // The tray icon goes with the window here once the tray exists.
+    // The icon goes before the list runs: the run window stands for the program meanwhile.
+    if (remove_tray_icon)
+        remove_tray_icon();
     auto_folder_list list = load_folder_list(window);
     if (!has_folders_for(list, end_type))
         return true;

@@ -80,6 +80,9 @@ main_window::main_window()
     // The session's end asks this window as a close would, with the end type it announces.
     new session_end_watch(
         [this](int end_type) {
+            // The Options window is closed first, as a close of its own would.
+            if (QPointer<QWidget> options = globals().options_window)
+                options->close();
             globals().session_end_mode = end_type;
             return check_end_request(end_type);
         },
@@ -654,10 +657,7 @@ bool main_window::check_end_request(int end_type)
     // A job that works keeps the program: a window in the tray comes back to show it.
     if (globals().job.working() && in_tray())
         tray_.restore_from_tray();
-    if (!::check_end_request(end_type, this))
-        return false;
-    tray_.remove_icon();
-    return true;
+    return ::check_end_request(end_type, this, [this] { tray_.remove_icon(); });
 }
 
 void main_window::changeEvent(QEvent* e)

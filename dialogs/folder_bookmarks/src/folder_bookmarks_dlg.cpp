@@ -9,12 +9,15 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTreeWidgetItem>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "program/bookmarks_file.h"
@@ -33,6 +36,35 @@ namespace {
 const QString new_bookmark_name = QStringLiteral("New Bookmark");
 constexpr int largest_name_number = 9999;
 constexpr int drag_hot_spot_above = 15;
+
+// Ends a label edit. A label left exactly as it was changes nothing in the tree, so the model
+// would never hear of it; the name check must see it all the same (a bookmark's own name counts
+// as taken), so such an edit goes to unchanged instead of the model.
+class label_delegate : public QStyledItemDelegate {
+public:
+    label_delegate(QObject* parent, std::function<void()> unchanged)
+        : QStyledItemDelegate(parent), unchanged_(std::move(unchanged))
+    {
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const auto* line = qobject_cast<const QLineEdit*>(editor);
+        if (line && !line->text().isEmpty() && line->text() == index.data(Qt::DisplayRole).toString()) {
+            unchanged_();
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    std::function<void()> unchanged_;
+};
+
+void say_name_taken(QWidget* parent)
+{
+    msgbox(parent, QStringLiteral("Bookmark with that name exists already."), QString(), mb::ok | mb::icon_warning);
+}
 
 std::shared_ptr<_folder_bookmark> find_bookmark(const QString& name)
 {
@@ -100,7 +132,9 @@ bool CFolderBookmarksDlg::OnInitDialog()
     t->setIconSize(get_system_imagelist(true)->icon_size());
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A click on the selected bookmark's label edits it, as the Rename button does.
+    t->setEditTriggers(QAbstractItemView::SelectedClicked);
+    t->setItemDelegate(new label_delegate(t, [this] { say_name_taken(this); }));
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     t->viewport()->installEventFilter(this);
 
@@ -201,7 +235,7 @@ void CFolderBookmarksDlg::on_item_changed(QTreeWidgetItem* item, int /*column*/)
         item->setText(0, old_name);
     } else if (find_bookmark(new_name)) {
         item->setText(0, old_name);
-        msgbox(this, QStringLiteral("Bookmark with that name exists already."), QString(), mb::ok | mb::icon_warning);
+        say_name_taken(this);
     } else if (auto bookmark = find_bookmark(old_name)) {
         bookmark->name = to_u16(new_name);
         item->setData(0, Qt::UserRole, new_name);

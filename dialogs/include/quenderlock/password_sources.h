@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 
 class QLineEdit;
 class QWidget;
@@ -33,6 +34,8 @@ public:
 
     // Where the drive serials come from (nullptr: the system's mounted volumes).
     void set_drive_source(const drive_source* source) { drive_source_ = source; }
+    // The drive dialog's caption, when the dialog that shows the menu names its own.
+    void set_drive_dialog_title(const QString& title) { drive_dialog_title_ = title; }
 
     // Shows the menu under button; the chosen command reaches the dialog as a command.
     void show_menu(QWidget* button);
@@ -54,5 +57,6 @@ private:
     QPointer<QLineEdit> password_;
     QPointer<QLineEdit> retype_;
     const drive_source* drive_source_ = nullptr;
+    QString drive_dialog_title_;
     feedback feedback_;
 };

@@ -27,6 +27,7 @@ CEnterPasswordDlg::CEnterPasswordDlg(QWidget* parent) : CDialogVN(IDD, parent)
 
     password_.Allocate(password_buffer_size, SafeBuffer::automatic);
     sources_ = std::make_unique<password_sources>(this, field, nullptr, password_sources::feedback::message_boxes);
+    sources_->set_drive_dialog_title(QStringLiteral("Quenderlock - Select Drive"));
     connect(more, &QPushButton::clicked, this, [this, more] { sources_->show_menu(more); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "program/auto_folder_item.h"
 
 class QWidget;
@@ -9,10 +11,10 @@ class QWidget;
 
 // Whether the program may quit, or the session may end, now. Refuses while the skin console is
 // open (quitting only) or a job works (the window comes back from the tray), asks before
-// quitting, and runs the list's folders for that end type: at once when quitting, and after the
-// refused query for log off and shut down (WM_APP_SESSION_END_JOB is posted to the window; that
-// run ends the session itself).
-bool check_end_request(int end_type, QWidget* window);
+// quitting, removes the tray icon (remove_tray_icon, when given) and runs the list's folders for
+// that end type: at once when quitting, and after the refused query for log off and shut down
+// (WM_APP_SESSION_END_JOB is posted to the window; that run ends the session itself).
+bool check_end_request(int end_type, QWidget* window, const std::function<void()>& remove_tray_icon = {});
 
 // Runs the list's folders for the end type in the run window with the main window hidden and
 // the options kept; a confirmed run then performs its end action, a cancelled one shows the
