@@ -1,11 +1,9 @@
 #include "quenderlock/help_link.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
-#include <QUrl>
 
 #include "program/globals_singleton.h"
-#include "varn32qt/qt_strings.h"
+#include "program/help_pages.h"
 
 namespace {
 
@@ -23,11 +21,9 @@ help_link::help_link(const QString& text, int topic, QWidget* parent) : QLabel(t
     set_colour(normal_colour);
 }
 
-QUrl help_link::topic_url() const
+QString help_link::topic_address() const
 {
-    QUrl url = QUrl::fromLocalFile(to_qstring(globals().paths.help_file));
-    url.setFragment(QString::number(topic_));
-    return url;
+    return help_topic_address(globals().paths.help_file, topic_);
 }
 
 void help_link::set_colour(const QColor& colour)
@@ -52,6 +48,6 @@ void help_link::leaveEvent(QEvent* e)
 void help_link::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        QDesktopServices::openUrl(topic_url());
+        open_help(window(), topic_);
     QLabel::mouseReleaseEvent(e);
 }

@@ -12,6 +12,9 @@
 #include "gui_test_support.h"
 #include "local_http_server.h"
 #include "program/help_pages.h"
+#include "quenderlock/encrypt_folders_on_exit_dlg.h"
+#include "quenderlock/folder_bookmarks_dlg.h"
+#include "quenderlock/help_link.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/option_effects.h"
 #include "quenderlock/options_window_dlg.h"
@@ -349,6 +352,34 @@ TEST_F(OptionsWindow, HelpLinkOpensTheHelpPagesInTheBrowser)
     ASSERT_TRUE(wait_until([&] { return !opener.opened().isEmpty(); }, 10000));
     EXPECT_EQ(opener.opened().value(0),
               QUrl::fromLocalFile(QFileInfo(bin_dir() + QStringLiteral("/help/index.html")).absoluteFilePath()).toString());
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+// The dialogs' "Learn More" links open their topic's page at its anchor, never the index.
+TEST_F(OptionsWindow, HelpLinksOfTheDialogsOpenTheirTopicsPage)
+{
+    fake_opener opener;
+    CFolderBookmarksDlg bookmarks;
+    CEncryptFoldersOnExitDlg on_exit;
+    const struct {
+        QWidget* dialog;
+        int link;
+        const char* page;
+    } links[] = {
+        {&bookmarks, CFolderBookmarksDlg::IDC_LEARN_MORE, "/help/bookmarks.html#topic-1000"},
+        {&on_exit, CEncryptFoldersOnExitDlg::IDC_LEARN_MORE, "/help/encrypt_on_exit.html#topic-1001"},
+    };
+    int opened = 0;
+    for (const auto& l : links) {
+        l.dialog->show();
+        auto* link = find_control<help_link>(l.dialog, l.link);
+        ASSERT_NE(link, nullptr) << l.page;
+        EXPECT_TRUE(link->topic_address().endsWith(QString::fromLatin1(l.page))) << l.page;
+        QTest::mouseClick(link, Qt::LeftButton);
+        ASSERT_TRUE(wait_until([&] { return opener.opened().size() > opened; }, 10000)) << l.page;
+        EXPECT_TRUE(opener.opened().value(opened++).endsWith(QString::fromLatin1(l.page))) << l.page;
+        l.dialog->hide();
+    }
     EXPECT_TRUE(boxes.seen.empty());
 }
 

@@ -17,8 +17,11 @@ public:
         const QString script = QDir(dir_.path()).filePath(QStringLiteral("xdg-open"));
         QFile file(script);
         file.open(QIODevice::WriteOnly);
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + QFile::encodeName(log()) + ".part\"\n"
-                   "mv -f \"" + QFile::encodeName(log()) + ".part\" \"" + QFile::encodeName(log()) + "\"\n");
+        // The log is rewritten whole and renamed into place, so a reader never sees half a line
+        // and every earlier address stays.
+        const QByteArray log_name = QFile::encodeName(log());
+        file.write("#!/bin/sh\n{ cat \"" + log_name + "\" 2>/dev/null; printf '%s\\n' \"$@\"; } > \"" + log_name +
+                   ".part\"\nmv -f \"" + log_name + ".part\" \"" + log_name + "\"\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         old_path_ = qgetenv("PATH");

@@ -9,8 +9,8 @@ public:
     help_link(const QString& text, int topic, QWidget* parent = nullptr);
 
     int topic() const { return topic_; }
-    // The address the label opens: the help file with the topic as its anchor.
-    QUrl topic_url() const;
+    // The page and anchor of the topic the label opens.
+    QString topic_address() const;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
