@@ -38,11 +38,42 @@ foreach(folder ogg skins help)
 endforeach()
 install(FILES ${QL_OUTPUT_DIR}/program.dat DESTINATION ${QL_INSTALL_DATADIR} OPTIONAL)
 
+# Manual pages, compressed as Debian keeps them, and the package's documentation.
+set(ql_man_pages)
+foreach(page quenderlock quenderlock-cli scourmill)
+  set(compressed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/resources/man/${page}.1 ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/resources/man/${page}.1
+    VERBATIM)
+  list(APPEND ql_man_pages ${compressed})
+endforeach()
+set(ql_changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${ql_changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${ql_changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+  VERBATIM)
+add_custom_target(quenderlock_docs ALL DEPENDS ${ql_man_pages} ${ql_changelog})
+install(FILES ${ql_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${ql_changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quenderlock)
+
 # The Debian package.
 set(CPACK_PACKAGE_NAME quenderlock)
+string(REPLACE " " "~" CPACK_DEBIAN_PACKAGE_VERSION "${QL_VERSION_TEXT}")
 set(CPACK_PACKAGE_VENDOR "Quenderlock")
-set(CPACK_PACKAGE_CONTACT "Quenderlock <quenderlock@localhost>")
+set(CPACK_PACKAGE_CONTACT "Quenderlock developers <developers@quenderlock.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Encrypts and decrypts files by dropping them on a small window")
+set(CPACK_PACKAGE_DESCRIPTION "Drop files and folders on Quenderlock's small window and type a password:
+every plain file becomes an encrypted .drp file and every .drp file is
+decrypted back. AES, Twofish, CAST-256 or Serpent; self-extracting programs
+for Windows; folders encrypted when the program ends or the session closes;
+a file-manager menu, skins, a tray icon and a hotkey. quenderlock-cli does the
+same without a desktop, and the companion scourmill overwrites originals
+before removing them.")
+# Symbols are not shipped; Debian's checks refuse unstripped programs.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -50,6 +81,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 # The swap-wiping unit is made by the program's switch, not shipped: removing the package
 # takes it away too.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/prerm)
+# The companion's autostart entry lies in /etc and is the administrator's to change: a conffile,
+# removed by a purge.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/prerm ${PROJECT_SOURCE_DIR}/cmake/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with dpkg -i, runs the installed command-line program
-# once (an encrypt and decrypt round trip), removes the package with dpkg -r and checks that
+# once (an encrypt and decrypt round trip), purges the package with dpkg -P and checks that
 # none of its files is left behind. Changes the machine while it runs: CI only.
 # Usage: scripts/package_check.sh [build-folder]   (default: build-pkg)
 set -euo pipefail
@@ -14,13 +14,17 @@ sudo_cmd=()
 rm -f "$build"/quenderlock_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/quenderlock_*.deb)
+# Debian's own checks of the package: no errors allowed (warnings are printed).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb"
+fi
 listing=$(mktemp)
 work=$(mktemp -d)
 trap 'rm -rf "$listing" "$work"' EXIT
 # Every file and link the package ships (directories may be shared with other packages).
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' > "$listing"
 
-"${sudo_cmd[@]}" dpkg -r quenderlock >/dev/null 2>&1 || true
+"${sudo_cmd[@]}" dpkg -P quenderlock >/dev/null 2>&1 || true
 "${sudo_cmd[@]}" dpkg -i "$deb"
 
 # The installed programs find their libraries and data.
@@ -36,7 +40,7 @@ printf 'package-check\n' > "$work/password"
 [ "$(cat "$work/note.txt")" = "a secret worth keeping" ] || { echo "package: round trip failed" >&2; exit 1; }
 [ -f /usr/share/quenderlock/win32.sfx ] || { echo "package: win32.sfx missing" >&2; exit 1; }
 
-"${sudo_cmd[@]}" dpkg -r quenderlock
+"${sudo_cmd[@]}" dpkg -P quenderlock
 left=0
 while read -r path; do
   if [ -e "$path" ] || [ -L "$path" ]; then echo "package: left behind: $path" >&2; left=1; fi

@@ -46,6 +46,8 @@ test_packages=(
   g++-mingw-w64-x86-64 xz-utils wine64
   # file-manager extension tests: checking the action files it writes
   desktop-file-utils
+  # the Debian package's own checks (scripts/package_check.sh)
+  lintian
 )
 
 packages=("${program_packages[@]}")

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cstdio>
 
+#include "quenderlock/private_messages.h"
 #include "varn32/values.h"
 #include "varn32qt/animator.h"
 #include "varn32qt/fonts.h"
@@ -75,7 +76,7 @@ QString status_text(const status_facts& facts)
 {
     switch (facts.display_state) {
     case 0:
-        return QStringLiteral("Quenderlock v0.9 beta");
+        return QString::fromUtf16(program_version_text);
     case 1:
         return QStringLiteral("Cancelling. Please wait..");
     case 2:

@@ -84,7 +84,7 @@ enum main_resource : int {
 };
 
 // The status texts and messages of the main window.
-inline constexpr char16_t program_version_text[] = u"Quenderlock v0.9 beta";
+inline constexpr char16_t program_version_text[] = u"Quenderlock v" QL_VERSION_TEXT;
 enum main_string : int {
     IDS_VIEW_LOG_NOW = 1001,
     IDS_REALLY_QUIT = 1500,
