@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the two programs (no tests, benchmarks or Windows SFX stub: those
-# come with scripts/test.sh) and starts the desktop program (any paths given are opened as a
-# drop). Usage: scripts/run.sh [PATH...]
+# Sets up the machine, builds the two programs and the Windows stub of self-extracting programs
+# (no tests or benchmarks: those come with scripts/test.sh) and starts the desktop program (any
+# paths given are opened as a drop). Usage: scripts/run.sh [PATH...]
 #   --cli  instead runs the command-line sample: quenderlock-cli encrypts a sample folder and
 #          decrypts it again, and the result is compared with the original.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --programs
-"$root/scripts/build.sh" "$root/build" -DQL_BUILD_TESTS=OFF -DQL_BUILD_BENCH=OFF -DQL_BUILD_SFX=OFF
+"$root/scripts/build.sh" "$root/build" -DQL_BUILD_TESTS=OFF -DQL_BUILD_BENCH=OFF
 if [[ "${1:-}" != "--cli" ]]; then
   if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "run: no display to show the desktop program on (DISPLAY is not set)." >&2

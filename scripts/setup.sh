@@ -22,6 +22,8 @@ program_packages=(
   fonts-liberation2 fonts-dejavu-core
   # file association and start at logon: the desktop's own tools
   xdg-utils desktop-file-utils shared-mime-info
+  # the Windows stub of self-extracting programs (Create SFX, quenderlock-cli --sfx)
+  g++-mingw-w64-x86-64 xz-utils
 )
 
 # Only for tests, benchmarks and the Windows self-extracting stub.
@@ -42,8 +44,8 @@ test_packages=(
   libfile-mimeinfo-perl
   # the skin tests read window shapes back (SHAPE extension)
   libxext-dev
-  # self-extracting stub and its tests
-  g++-mingw-w64-x86-64 xz-utils wine64
+  # running self-extracting programs in their tests
+  wine64
   # file-manager extension tests: checking the action files it writes
   desktop-file-utils
   # the Debian package's own checks (scripts/package_check.sh)
