@@ -16,6 +16,8 @@ program_packages=(
   libblkid-dev
   # desktop program
   qt6-base-dev qt6-base-dev-tools libtinyxml-dev libvorbis-dev libsdl2-dev libx11-dev
+  # skins: the window's shape goes to the X server as a bitmap (SHAPE extension)
+  libxext-dev
   # the quick-restore hotkey's key grab
   libxcb1-dev
   # the fonts the main window and the shipped skins name
@@ -40,8 +42,6 @@ test_packages=(
   python3-dbusmock dbus-daemon dbus-bin
   # file association tests: xdg-mime's file-type query on a generic desktop
   libfile-mimeinfo-perl
-  # the skin tests read window shapes back (SHAPE extension)
-  libxext-dev
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
   # file-manager extension tests: checking the action files it writes
