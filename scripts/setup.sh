@@ -44,8 +44,9 @@ test_packages=(
   libfile-mimeinfo-perl
   # self-extracting stub and its tests
   g++-mingw-w64-x86-64 xz-utils wine64
-  # file-manager extension tests: checking the action files it writes
-  desktop-file-utils
+  # file-manager extension tests: checking the action files it writes; GLib's own key-file
+  # reader and argument parser read them back (python3-gi)
+  desktop-file-utils python3-gi
 )
 
 packages=("${program_packages[@]}")

@@ -44,14 +44,24 @@ std::string desktop_exec_quote(std::string_view text)
         quoted += c;
     }
     quoted += '"';
-    std::string value;
-    for (char c : quoted) {
-        if (c == '\\')
-            value += "\\\\";
-        else
-            value += c;
+    return key_file_value(quoted);
+}
+
+std::string key_file_value(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: out += c; break;
+        }
     }
-    return value;
+    if (!out.empty() && out.front() == ' ')
+        out.replace(0, 1, "\\s");
+    return out;
 }
 
 std::string xml_escape(std::string_view text)
@@ -103,7 +113,7 @@ std::string nemo_action(const command_text& command, const std::string& launcher
     std::string text = std::string("[Nemo Action]\n"
                                    "Name=") + command.text + "\n"
                        "Comment=" + command.help + "\n"
-                       "Exec=" + shell_quote(launcher) + " " + command.verb + " %F\n"
+                       "Exec=" + key_file_value(shell_quote(launcher) + " " + command.verb + " %F") + "\n"
                        "Icon-Name=quenderlock\n"
                        "Selection=notnone\n"
                        "Mimetypes=" + mime_type + ";\n"

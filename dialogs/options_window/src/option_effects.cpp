@@ -81,13 +81,6 @@ bool file_association_exists()
     return varn32reg::file_association_exists(".drp");
 }
 
-bool setup_file_association(const std::string& extension, const std::string& type_name, const std::string& description,
-                            const std::string& open_command, const std::string& icon)
-{
-    return varn32reg::setup_file_association(extension.c_str(), type_name.c_str(), description.c_str(),
-                                             open_command.c_str(), icon.c_str());
-}
-
 bool remove_file_association(const std::string& extension, const std::string& type_name)
 {
     return varn32reg::remove_file_association(extension.c_str(), type_name.c_str());

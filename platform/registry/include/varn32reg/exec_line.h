@@ -23,6 +23,8 @@ std::optional<std::vector<std::string>> split_command(std::string_view command);
 // An Exec line for the open command: "%1" (or %1, %L) becomes the file field code %f, every
 // other argument is quoted. Nothing when the command is malformed or empty.
 std::optional<std::string> exec_from_open_command(std::string_view command);
+// The same for the command's arguments. Nothing when there are none.
+std::optional<std::string> exec_from_arguments(const std::vector<std::string>& arguments);
 
 // The value of key in the [Desktop Entry] group of entry text (unescaped); nothing when absent.
 std::optional<std::string> entry_value(std::string_view entry, std::string_view key);
