@@ -47,6 +47,8 @@ test_packages=(
   # file-manager extension tests: checking the action files it writes; GLib's own key-file
   # reader and argument parser read them back (python3-gi)
   desktop-file-utils python3-gi
+  # the swap switch's polkit action is checked against polkit's DTD (polkitd) with xmllint
+  polkitd libxml2-utils
 )
 
 packages=("${program_packages[@]}")

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "program/helper_programs.h"
+#include "program/swap_switch.h"
 #include "quenderlock/create_sfx_file_dlg.h"
 #include "program/globals_singleton.h"
 #include "varn32/files.h"
@@ -69,10 +70,9 @@ bool pagefile_clearing_enabled()
 
 bool set_pagefile_clearing(bool on, QString& error)
 {
-    const std::string helper = swap_wipe_helper_path();
-    if (helper.empty() || !varn32reg::set_clear_swap_at_shutdown(on, helper, system_root()))
-        error = QStringLiteral("Unable to set 'Clear system page file at computer shutdown'. You may not have "
-                               "permission to do so.");
+    std::string why;
+    if (!switch_swap_clearing(on, system_root(), why))
+        error = swap_switch_failure(why);
     return pagefile_clearing_enabled();
 }
 
