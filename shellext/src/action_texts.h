@@ -26,9 +26,6 @@ std::string handler_marker();
 std::string shell_quote(std::string_view text);
 // For the Exec key of a desktop entry: a double-quoted argument, then escaped as a value.
 std::string desktop_exec_quote(std::string_view text);
-// For a string value of a GLib key file (a Nemo action): '\\' doubled, line breaks and tabs as
-// \n, \r, \t, a leading blank as \s.
-std::string key_file_value(std::string_view text);
 // For XML character data.
 std::string xml_escape(std::string_view text);
 

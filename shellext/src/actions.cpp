@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "action_texts.h"
+#include "varn32reg/write_target.h"
 #include "thunar_uca.h"
 
 namespace shellext {
@@ -141,29 +142,6 @@ std::string home_folder()
     return {};
 }
 
-// The file a write to path lands in: a symbolic link (dotfile managers keep uca.xml as one) is
-// followed to its target, which is written in place of replacing the link.
-std::string write_target(const std::string& path)
-{
-    std::string target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
-        std::string link(std::size_t(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t n = readlink(target.c_str(), link.data(), link.size());
-        if (n <= 0 || std::size_t(n) >= link.size())
-            break;
-        link.resize(std::size_t(n));
-        if (link.front() != '/') {
-            const std::size_t slash = target.rfind('/');
-            link = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
-        }
-        target = link;
-    }
-    return target;
-}
-
 } // namespace
 
 bool read_whole_file(const std::string& path, std::string& text)
@@ -178,7 +156,8 @@ bool read_whole_file(const std::string& path, std::string& text)
 bool write_whole_file(const std::string& link_or_path, const std::string& text, mode_t mode, action_result& result)
 {
     // Written beside the target and renamed over it only when complete.
-    const std::string path = write_target(link_or_path);
+    // A linked file (a dotfiles manager's uca.xml) is written through to its target.
+    const std::string path = varn32reg::write_target(link_or_path);
     const std::string temporary = path + ".quenderlock-new";
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {

@@ -76,14 +76,9 @@ TEST(SkinLibrary, ABitmapShorterThanItsHeaderSaysIsRefused)
 {
     QImage image(64, 32, QImage::Format_RGB32);
     image.fill(QColor(9, 9, 9));
-    QByteArray whole;
-    QBuffer buffer(&whole);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "BMP"));
-    QByteArray png;
-    QBuffer png_buffer(&png);
-    png_buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&png_buffer, "PNG"));
+    const QByteArray whole = image_file_bytes(image, "BMP");
+    const QByteArray png = image_file_bytes(image, "PNG");
+    ASSERT_FALSE(whole.isEmpty() || png.isEmpty());
 
     const struct {
         const char* name;

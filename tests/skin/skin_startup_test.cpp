@@ -110,10 +110,8 @@ TEST(SkinStartup, ABrokenSkinGivesItsMessageAndTheClassicWindow)
     const auto truncated = [](const QString& folder) {
         QImage big(4096, 4096, QImage::Format_RGB32);
         big.fill(QColor(128, 128, 128));
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(big.save(&buffer, "BMP"));
+        const QByteArray data = image_file_bytes(big, "BMP");
+        ASSERT_GT(data.size(), 54 + 100 * 1024);
         QFile file(folder + QStringLiteral("look.bmp"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data.left(54 + 100 * 1024));

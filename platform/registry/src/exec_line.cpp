@@ -24,6 +24,7 @@ std::string escape_entry_value(std::string_view value) {
         default: escaped += c;
         }
     }
+    if (!escaped.empty() && escaped.front() == ' ') escaped.replace(0, 1, "\\s");   // kept, not trimmed
     return escaped;
 }
 

@@ -1,5 +1,7 @@
 #include "text_files.h"
 
+#include "varn32reg/write_target.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +12,7 @@
 #include <iterator>
 
 namespace varn32reg {
-namespace {
 
-// The file a write to path lands in: a symbolic link (as dotfile managers keep configuration
-// files) is followed to its target, which is written in place of replacing the link.
 std::string write_target(const std::string& path) {
     std::string target = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -31,8 +30,6 @@ std::string write_target(const std::string& path) {
     }
     return target;
 }
-
-} // namespace
 
 bool make_parent_folders(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();

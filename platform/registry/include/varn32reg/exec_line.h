@@ -12,7 +12,8 @@ namespace varn32reg {
 // One argument for an Exec line: in double quotes, with '"', '`', '$' and '\' escaped by a
 // backslash and '%' doubled, so blanks and shell characters stay part of the one argument.
 std::string quote_exec_argument(std::string_view argument);
-// The file-level form of a string value: '\' doubled, line breaks and tabs as \n, \r, \t.
+// The file-level form of a string value of a desktop entry or any GLib key file (a Nemo
+// action): '\' doubled, line breaks and tabs as \n, \r, \t, a leading blank as \s.
 std::string escape_entry_value(std::string_view value);
 // Undoes escape_entry_value.
 std::string unescape_entry_value(std::string_view value);
