@@ -73,6 +73,7 @@ protected:
             ++version_waits_;
             if (cancel_version_wait_)
                 QTimer::singleShot(0, wait, [wait] {
+                    keep_screenshot(*wait, QStringLiteral("updater_checking"));
                     if (auto* button = wait->findChild<QPushButton*>())
                         button->click();
                 });
