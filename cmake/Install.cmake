@@ -1,10 +1,12 @@
 # The installed tree (cmake --install, and the .deb made from it by cpack -G DEB):
 #   bin/                     quenderlock, quenderlock-cli, scourmill
-#   <libdir>/quenderlock/    our shared libraries and the swap-wiping helper (lib/quenderlock;
+#   <libdir>/quenderlock/    our shared libraries, the swap-wiping helper and the swap switch
+#                            run through pkexec (lib/quenderlock;
 #                            lib/<multiarch>/quenderlock under /usr, where Debian keeps private
 #                            libraries: nothing there needs ldconfig, so removal leaves no trace)
 #   share/quenderlock/       win32.sfx, sounds, skins, help, program.dat
 #   share/applications, share/mime, share/icons   desktop entry, .drp type, icons
+#   share/polkit-1/actions   the swap switch's polkit action
 #   lib/systemd/user, /etc/xdg/autostart          the companion eraser's unit and autostart entry
 # Programs find their libraries through RPATH $ORIGIN/../<libdir>/quenderlock and their data in
 # ../share/quenderlock (see varn32/shipped_data.h).
@@ -28,6 +30,11 @@ foreach(library varn32cipher varn32 varn32qt varn32ctrl varn32skin varn32kbhook 
 endforeach()
 if(TARGET quenderlock-swapwipe)
   install(TARGETS quenderlock-swapwipe RUNTIME DESTINATION ${QL_INSTALL_LIBDIR})
+endif()
+# The swap switch's privileged step for administrators who are not root, and its polkit action.
+if(TARGET quenderlock-swapswitch)
+  install(TARGETS quenderlock-swapswitch RUNTIME DESTINATION ${QL_INSTALL_LIBDIR})
+  install(FILES ${QL_OUTPUT_DIR}/org.quenderlock.swapswitch.policy DESTINATION ${CMAKE_INSTALL_DATADIR}/polkit-1/actions)
 endif()
 
 if(QL_BUILD_SFX)
@@ -79,6 +86,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
+# pkexec runs the swap switch for administrators who are not root.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS pkexec)
 # The swap-wiping unit is made by the program's switch, not shipped: removing the package
 # takes it away too.
 # The companion's autostart entry lies in /etc and is the administrator's to change: a conffile,

@@ -16,6 +16,8 @@ program_packages=(
   libblkid-dev
   # desktop program
   qt6-base-dev qt6-base-dev-tools libtinyxml-dev libvorbis-dev libsdl2-dev libx11-dev
+  # skins: the window's shape goes to the X server as a bitmap (SHAPE extension)
+  libxext-dev
   # the quick-restore hotkey's key grab
   libxcb1-dev
   # the fonts the main window and the shipped skins name
@@ -42,12 +44,13 @@ test_packages=(
   python3-dbusmock dbus-daemon dbus-bin
   # file association tests: xdg-mime's file-type query on a generic desktop
   libfile-mimeinfo-perl
-  # the skin tests read window shapes back (SHAPE extension)
-  libxext-dev
   # running self-extracting programs in their tests
   wine64
-  # file-manager extension tests: checking the action files it writes
-  desktop-file-utils
+  # file-manager extension tests: checking the action files it writes; GLib's own key-file
+  # reader and argument parser read them back (python3-gi)
+  desktop-file-utils python3-gi
+  # the swap switch's polkit action is checked against polkit's DTD (polkitd) with xmllint
+  polkitd libxml2-utils
   # the Debian package's own checks (scripts/package_check.sh)
   lintian
 )

@@ -3,13 +3,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include <QProgressDialog>
 #include <cstdio>
 #include <optional>
 
+#include "bounded_http_get.h"
 #include "varn32/files.h"
 #include "varn32ctrl/updater_dlg_vn.h"
 #include "varn32qt/file_dialogs.h"
@@ -19,7 +17,6 @@
 
 namespace {
 
-constexpr int version_timeout_ms = 30000;
 const QString maker_web_site = QStringLiteral("https://www.quenderlock.org/");
 
 // The first line of the installed version file; nothing when it cannot be opened.
@@ -36,47 +33,46 @@ std::optional<QString> read_local_version(const QString& path)
 
 // The server's version text: the whole answer of a 200 response, read as UTF-8. Nothing when
 // the server cannot be reached, answers otherwise, answers nothing or more than a version text
-// could be, or the address is refused.
-std::optional<QString> fetch_remote_version(const QString& address, const QString& local_version)
+// could be, the address is refused, the answer takes longer than its deadline or the user
+// cancels the wait (possible from the start: a server may send nothing, or a byte now and
+// then).
+std::optional<QString> fetch_remote_version(QWidget* parent, const QString& address, const QString& local_version,
+                                           bool& cancelled)
 {
+    cancelled = false;
     const QUrl url(address);
     if (!CUpdaterDlgVN::address_allowed(url))
         return std::nullopt;
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("CheckForUpdates (%1)").arg(local_version));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(10);
-    request.setTransferTimeout(version_timeout_ms);
-    QNetworkReply* reply = network.get(request);
-    bool refused = false;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, &refused](const QUrl& target) {
-        if (CUpdaterDlgVN::address_allowed(target)) {
-            emit reply->redirectAllowed();
-        } else {
-            refused = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &refused] {
-        if (reply->bytesAvailable() > CUpdaterDlgVN::max_version_bytes) {
-            refused = true;
-            reply->abort();
-        }
-    });
+    http_limits limits;
+    limits.max_body = CUpdaterDlgVN::max_version_bytes;
+    limits.deadline_ms = CUpdaterDlgVN::request_deadline_ms;
+    bounded_http_get get(url, limits, &CUpdaterDlgVN::address_allowed);
+    get.set_header("User-Agent", QStringLiteral("CheckForUpdates (%1)").arg(local_version).toUtf8());
+    QByteArray text;
+    QString error;
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    QObject::connect(&get, &bounded_http_get::body_data, &loop, [&text](const QByteArray& data) { text += data; });
+    QObject::connect(&get, &bounded_http_get::finished, &loop, [&](const QString& e) {
+        error = e;
+        loop.quit();
+    });
+    QProgressDialog wait(QStringLiteral("Checking for updates..."), QStringLiteral("&Cancel"), 0, 0, parent);
+    wait.setWindowTitle(QStringLiteral("Updater"));
+    wait.setMinimumDuration(0);
+    wait.setWindowModality(Qt::WindowModal);
+    QObject::connect(&wait, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        get.cancel();
+        loop.quit();
+    });
+    get.start();
+    wait.show();
+    if (!get.done())
         loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    std::optional<QString> result;
-    if (!refused && reply->error() == QNetworkReply::NoError && status == 200) {
-        const QByteArray bytes = reply->read(CUpdaterDlgVN::max_version_bytes + 1);
-        if (!bytes.isEmpty() && bytes.size() <= CUpdaterDlgVN::max_version_bytes)
-            result = QString::fromUtf8(bytes);
-    }
-    reply->deleteLater();
-    return result;
+    wait.reset();
+    if (cancelled || !error.isEmpty() || get.status() != 200 || text.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(text);
 }
 
 // Moves the download to the chosen path, replacing a file there; a copy where a rename cannot
@@ -100,7 +96,10 @@ bool CUpdaterDlgVN::CheckForUpdates(QWidget* parent, const QString& local_versio
         return false;
     }
 
-    const std::optional<QString> remote = fetch_remote_version(info_address, *local);
+    bool cancelled = false;
+    const std::optional<QString> remote = fetch_remote_version(parent, info_address, *local, cancelled);
+    if (cancelled)
+        return false;
     if (!remote) {
         const int answer = msgbox(parent,
                                   QStringLiteral("Unable to locate the remote file on the server.\nPlease make sure you "

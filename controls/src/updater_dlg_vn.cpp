@@ -9,15 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryFile>
 
+#include "bounded_http_get.h"
 #include "varn32ctrl/resize_ctrl.h"
 #include "varn32qt/message_boxes.h"
 
@@ -25,8 +23,6 @@ namespace {
 
 // Posted by the download when it has ended, one way or the other.
 constexpr QEvent::Type download_finished_event = QEvent::Type(0x8000 + 1);
-constexpr int transfer_timeout_ms = 30000;
-constexpr int max_redirects = 10;
 constexpr qint64 max_checksum_bytes = 4096;
 // The status log is emptied when it grows past this (the edit's capacity).
 constexpr int max_log_chars = 30000;
@@ -47,19 +43,20 @@ QString file_name_of(const QUrl& url)
     return name.isEmpty() ? QStringLiteral("setup") : name;
 }
 
-QString reply_error_text(QNetworkReply* reply)
+// What went wrong with a request that has ended, empty when it brought a 200 answer.
+QString reply_error_text(const bounded_http_get& get, const QString& error)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 0 && status != 200)
-        return QStringLiteral("The server answered %1 %2.")
-            .arg(status)
-            .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-    if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
+    if (!error.isEmpty())
+        return error;
+    if (get.status() != 200)
+        return QStringLiteral("The server answered %1 %2.").arg(get.status()).arg(QString::fromLatin1(get.reason()));
     return {};
 }
 
 } // namespace
+
+int CUpdaterDlgVN::request_deadline_ms = 60 * 1000;
+int CUpdaterDlgVN::download_deadline_ms = 60 * 60 * 1000;
 
 // --- Rules ------------------------------------------------------------------------------------
 
@@ -126,10 +123,8 @@ CUpdaterDlgVN::CUpdaterDlgVN(const QString& installer_address, QWidget* parent)
 
 CUpdaterDlgVN::~CUpdaterDlgVN()
 {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-    }
+    if (get_)
+        get_->cancel();
     if (file_) {
         file_->remove();
         delete file_;
@@ -167,6 +162,11 @@ bool CUpdaterDlgVN::OnInitDialog()
     return true;
 }
 
+bool CUpdaterDlgVN::downloading() const
+{
+    return !get_.isNull();
+}
+
 int CUpdaterDlgVN::progress() const
 {
     return control<QProgressBar>(IDC_PROGRESS)->value();
@@ -191,7 +191,6 @@ void CUpdaterDlgVN::report(int code, const QString& text)
 
 void CUpdaterDlgVN::start_download()
 {
-    network_ = new QNetworkAccessManager(this);
     const QUrl installer(installer_address_);
     if (!address_allowed(installer)) {
         fail(QStringLiteral("The update address is refused: only https, or http to this computer."));
@@ -199,45 +198,36 @@ void CUpdaterDlgVN::start_download()
     }
     report(status_finding, installer.host());
     report(status_connecting, installer.host());
-    request(QUrl(checksum_address(installer_address_)));
-    connect(reply_, &QNetworkReply::readyRead, this, [this] {
-        if (reply_->bytesAvailable() > max_checksum_bytes)
-            fail(QStringLiteral("The update's checksum file is too large."));
-    });
-    connect(reply_, &QNetworkReply::finished, this, &CUpdaterDlgVN::on_checksum_reply);
+    checksum_text_.clear();
+    request(QUrl(checksum_address(installer_address_)), max_checksum_bytes, request_deadline_ms);
+    connect(get_, &bounded_http_get::body_data, this, [this](const QByteArray& data) { checksum_text_ += data; });
+    connect(get_, &bounded_http_get::finished, this, &CUpdaterDlgVN::on_checksum_reply);
+    get_->start();
 }
 
-void CUpdaterDlgVN::request(const QUrl& url)
+void CUpdaterDlgVN::request(const QUrl& url, qint64 max_body, int deadline_ms)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(max_redirects);
-    request.setTransferTimeout(transfer_timeout_ms);
-    reply_ = network_->get(request);
-    QNetworkReply* reply = reply_;
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
-        if (!address_allowed(target)) {
-            fail(QStringLiteral("Redirected to an address that is refused: %1").arg(target.toString()));
-            return;
-        }
-        report(status_redirecting, target.toString());
-        emit reply->redirectAllowed();
-    });
+    http_limits limits;
+    limits.max_body = max_body;
+    limits.deadline_ms = deadline_ms;
+    get_ = new bounded_http_get(url, limits, &CUpdaterDlgVN::address_allowed, this);
+    connect(get_, &bounded_http_get::redirected, this,
+            [this](const QUrl& target) { report(status_redirecting, target.toString()); });
     report(status_sending_request, url.toString());
 }
 
-void CUpdaterDlgVN::on_checksum_reply()
+void CUpdaterDlgVN::on_checksum_reply(const QString& finish_error)
 {
     if (finishing_)
         return;
-    const QString error = reply_error_text(reply_);
+    const QString error = reply_error_text(*get_, finish_error);
     if (!error.isEmpty()) {
         fail(QStringLiteral("The update's checksum is not available: %1").arg(error));
         return;
     }
-    expected_ = parse_checksum(reply_->read(max_checksum_bytes));
-    reply_->deleteLater();
-    reply_ = nullptr;
+    expected_ = parse_checksum(checksum_text_);
+    get_->deleteLater();
+    get_ = nullptr;
     if (expected_.isEmpty()) {
         fail(QStringLiteral("The update's checksum could not be read."));
         return;
@@ -255,32 +245,34 @@ void CUpdaterDlgVN::on_checksum_reply()
     }
     received_ = 0;
     total_ = 0;
-    request(installer);
-    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
-        if (reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-            return;
-        // A larger installer than any of ours is refused before it is read.
-        total_ = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (total_ > max_download_bytes) {
-            fail(QStringLiteral("The download is larger than %1 MB.").arg(max_download_bytes >> 20));
-            return;
-        }
-        report(status_begin_download, reply_->url().toString());
-    });
-    connect(reply_, &QNetworkReply::readyRead, this, &CUpdaterDlgVN::on_installer_data);
-    connect(reply_, &QNetworkReply::finished, this, &CUpdaterDlgVN::on_installer_reply);
+    // The size limit is checked here, with its own message, before the request's own.
+    request(installer, max_download_bytes + 1, download_deadline_ms);
+    connect(get_, &bounded_http_get::head_received, this, &CUpdaterDlgVN::on_installer_head);
+    connect(get_, &bounded_http_get::body_data, this, &CUpdaterDlgVN::on_installer_data);
+    connect(get_, &bounded_http_get::finished, this, &CUpdaterDlgVN::on_installer_reply);
+    get_->start();
 }
 
-void CUpdaterDlgVN::on_installer_data()
+void CUpdaterDlgVN::on_installer_head()
+{
+    if (get_->status() != 200)
+        return;
+    // A larger installer than any of ours is refused before it is read.
+    total_ = qMax<qint64>(get_->content_length(), 0);
+    if (total_ > max_download_bytes) {
+        fail(QStringLiteral("The download is larger than %1 MB.").arg(max_download_bytes >> 20));
+        return;
+    }
+    report(status_begin_download, get_->url().toString());
+}
+
+void CUpdaterDlgVN::on_installer_data(const QByteArray& data)
 {
     if (finishing_ || !file_)
         return;
-    // Only the answer of the final address is the installer.
-    if (reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
-        reply_->readAll();
+    // Only a 200 answer is the installer.
+    if (get_->status() != 200)
         return;
-    }
-    const QByteArray data = reply_->readAll();
     received_ += data.size();
     if (received_ > max_download_bytes) {
         fail(QStringLiteral("The download is larger than %1 MB.").arg(max_download_bytes >> 20));
@@ -295,18 +287,15 @@ void CUpdaterDlgVN::on_installer_data()
         control<QProgressBar>(IDC_PROGRESS)->setValue(int(qMin<qint64>(received_, total_) * 100 / total_));
 }
 
-void CUpdaterDlgVN::on_installer_reply()
+void CUpdaterDlgVN::on_installer_reply(const QString& finish_error)
 {
     if (finishing_)
         return;
-    const QString error = reply_error_text(reply_);
+    const QString error = reply_error_text(*get_, finish_error);
     if (!error.isEmpty()) {
         fail(error);
         return;
     }
-    on_installer_data();
-    if (finishing_)
-        return;
     report(status_end_download, QString());
     const QString path = file_->fileName();
     const bool flushed = file_->flush();
@@ -321,8 +310,8 @@ void CUpdaterDlgVN::on_installer_reply()
     file_ = nullptr;
     path_ = path;
     checksum_ = expected_;
-    reply_->deleteLater();
-    reply_ = nullptr;
+    get_->deleteLater();
+    get_ = nullptr;
     finish();
 }
 
@@ -332,11 +321,11 @@ void CUpdaterDlgVN::fail(const QString& reason)
         return;
     if (!reason.isEmpty())
         append_line(reason);
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-        reply_ = nullptr;
+    if (get_) {
+        get_->disconnect(this);
+        get_->cancel();
+        get_->deleteLater();
+        get_ = nullptr;
     }
     if (file_) {
         file_->close();
@@ -356,7 +345,7 @@ void CUpdaterDlgVN::finish()
 
 void CUpdaterDlgVN::OnCancel()
 {
-    if (reply_ && !finishing_) {
+    if (get_ && !finishing_) {
         cancelled_ = true;
         append_line(QStringLiteral("Download canceled."));
         fail(QString());

@@ -1,6 +1,7 @@
 #include "action_texts.h"
 
 #include "shquenderlock/exports.h"
+#include "varn32reg/exec_line.h"
 
 namespace shellext::texts {
 
@@ -33,25 +34,7 @@ std::string shell_quote(std::string_view text)
 
 std::string desktop_exec_quote(std::string_view text)
 {
-    // Inside the double quotes of an Exec argument '"', '`', '$' and '\' take a backslash; the
-    // value's own escaping then doubles every backslash. A literal '%' is written "%%".
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        if (c == '%')
-            quoted += '%';
-        quoted += c;
-    }
-    quoted += '"';
-    std::string value;
-    for (char c : quoted) {
-        if (c == '\\')
-            value += "\\\\";
-        else
-            value += c;
-    }
-    return value;
+    return varn32reg::escape_entry_value(varn32reg::quote_exec_argument(text));
 }
 
 std::string xml_escape(std::string_view text)
@@ -103,7 +86,7 @@ std::string nemo_action(const command_text& command, const std::string& launcher
     std::string text = std::string("[Nemo Action]\n"
                                    "Name=") + command.text + "\n"
                        "Comment=" + command.help + "\n"
-                       "Exec=" + shell_quote(launcher) + " " + command.verb + " %F\n"
+                       "Exec=" + varn32reg::escape_entry_value(shell_quote(launcher) + " " + command.verb + " %F") + "\n"
                        "Icon-Name=quenderlock\n"
                        "Selection=notnone\n"
                        "Mimetypes=" + mime_type + ";\n"

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "action_texts.h"
+#include "varn32reg/write_target.h"
 #include "thunar_uca.h"
 
 namespace shellext {
@@ -152,9 +153,11 @@ bool read_whole_file(const std::string& path, std::string& text)
     return !in.bad();
 }
 
-bool write_whole_file(const std::string& path, const std::string& text, mode_t mode, action_result& result)
+bool write_whole_file(const std::string& link_or_path, const std::string& text, mode_t mode, action_result& result)
 {
     // Written beside the target and renamed over it only when complete.
+    // A linked file (a dotfiles manager's uca.xml) is written through to its target.
+    const std::string path = varn32reg::write_target(link_or_path);
     const std::string temporary = path + ".quenderlock-new";
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {

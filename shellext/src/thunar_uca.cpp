@@ -5,6 +5,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "action_texts.h"
 
 namespace shellext::thunar {
@@ -13,6 +17,46 @@ namespace {
 std::string unique_id_prefix()
 {
     return "<unique-id>" + texts::xml_escape(texts::handler_marker()) + " ";
+}
+
+// The stretches of text that are no elements: comments, CDATA sections and processing
+// instructions, as [begin, end) pairs. A "</actions>" or an id in one of them means nothing.
+std::vector<std::pair<std::size_t, std::size_t>> non_element_spans(const std::string& text)
+{
+    static const std::pair<std::string_view, std::string_view> kinds[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        for (const auto& [open, close] : kinds) {
+            if (text.compare(at, open.size(), open) != 0)
+                continue;
+            const std::size_t end = text.find(close, at + open.size());
+            const std::size_t stop = end == std::string::npos ? text.size() : end + close.size();
+            spans.emplace_back(at, stop);
+            at = stop - 1;
+            break;
+        }
+    }
+    return spans;
+}
+
+bool inside(const std::vector<std::pair<std::size_t, std::size_t>>& spans, std::size_t at)
+{
+    for (const auto& [begin, end] : spans)
+        if (at >= begin && at < end)
+            return true;
+    return false;
+}
+
+// Where the root's closing tag starts: the last "</actions>" outside comments and the like.
+std::size_t closing_tag(const std::string& text)
+{
+    const auto spans = non_element_spans(text);
+    for (std::size_t at = text.rfind("</actions>"); at != std::string::npos;
+         at = at == 0 ? std::string::npos : text.rfind("</actions>", at - 1))
+        if (!inside(spans, at))
+            return at;
+    return std::string::npos;
 }
 
 // A document that parses and whose root is <actions>; Thunar reads nothing else.
@@ -32,7 +76,13 @@ int cut_our_blocks(std::string& text, std::vector<std::string>& created)
 {
     int cut = 0;
     const std::string id = unique_id_prefix();
-    for (std::size_t at = text.find(id); at != std::string::npos; at = text.find(id)) {
+    std::size_t from = 0;
+    for (std::size_t at = text.find(id); at != std::string::npos; at = text.find(id, from)) {
+        // Our id in a comment of the user's is the user's text.
+        if (inside(non_element_spans(text), at)) {
+            from = at + 1;
+            continue;
+        }
         const std::size_t start = text.rfind("<action>", at);
         std::size_t end = text.find("</action>", at);
         if (start == std::string::npos || end == std::string::npos)
@@ -71,8 +121,7 @@ bool merge(const action_places& places, const std::string& launcher, action_resu
             result.problems.push_back(path + ": cannot be read");
             return false;
         }
-        const std::size_t close = text.rfind("</actions>");
-        if (!well_formed(text) || close == std::string::npos) {
+        if (!well_formed(text) || closing_tag(text) == std::string::npos) {
             result.problems.push_back(path + ": not a well-formed list of actions; left unchanged");
             return false;
         }
@@ -81,7 +130,7 @@ bool merge(const action_places& places, const std::string& launcher, action_resu
         std::string blocks;
         for (const texts::command_text& c : texts::commands())
             blocks += texts::thunar_action(c, launcher, std::string());
-        text.insert(text.rfind("</actions>"), blocks);
+        text.insert(closing_tag(text), blocks);
         return write_whole_file(path, text, st.st_mode & 07777, result);
     }
 
@@ -132,11 +181,22 @@ bool unmerge(const action_places& places, action_result& result, std::vector<std
 
 bool holds_all_actions(const action_places& places)
 {
+    // Read as Thunar reads it: the ids of the root's <action> elements, not the text.
     std::string text;
-    if (!read_whole_file(uca_path(places), text) || !well_formed(text))
+    if (!read_whole_file(uca_path(places), text))
         return false;
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlElement* root = document.RootElement();
+    if (document.Error() || !root || std::string(root->Value()) != "actions")
+        return false;
+    std::vector<std::string> ids;
+    for (const TiXmlElement* action = root->FirstChildElement("action"); action;
+         action = action->NextSiblingElement("action"))
+        if (const TiXmlElement* id = action->FirstChildElement("unique-id"); id && id->GetText())
+            ids.emplace_back(id->GetText());
     for (const texts::command_text& c : texts::commands())
-        if (text.find(unique_id_prefix() + c.verb + "</unique-id>") == std::string::npos)
+        if (std::find(ids.begin(), ids.end(), texts::handler_marker() + " " + c.verb) == ids.end())
             return false;
     return true;
 }

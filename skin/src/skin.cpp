@@ -1,9 +1,14 @@
 #include "varn32skin/skin.h"
 
+#include <QBuffer>
+#include <QEvent>
 #include <QImageReader>
 #include <QPainter>
 #include <QWidget>
 #include <cstdio>
+
+#include "bitmap_file.h"
+#include "x11_shape.h"
 
 #include "varn32/files.h"
 #include "varn32/ini.h"
@@ -57,6 +62,42 @@ std::vector<long> numbers_of(const std::u16string& value, const char16_t* delimi
     return numbers;
 }
 
+// The largest bitmap file read: the largest bitmap at 32 bits a pixel, and room for headers.
+constexpr qint64 max_bitmap_file_bytes = qint64(max_bitmap_edge) * max_bitmap_edge * 4 + (1 << 20);
+
+bool any_bit_set(const QImage& mask)
+{
+    const qsizetype row_bytes = (mask.width() + 7) / 8;
+    const int last_bits = mask.width() % 8;
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* bits = mask.constScanLine(y);
+        for (qsizetype i = 0; i < row_bytes; ++i) {
+            uchar byte = bits[i];
+            if (i == row_bytes - 1 && last_bits)
+                byte &= uchar((1u << last_bits) - 1);
+            if (byte)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Puts the skin's shape back on a window whose native window was made anew (a window made
+// again loses the shape the X server held for the old one).
+class shape_keeper : public QObject {
+public:
+    explicit shape_keeper(const QImage& mask) : mask_(mask) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WinIdChange && watched->isWidgetType())
+            set_x11_shape(static_cast<QWidget*>(watched), mask_);
+        return false;
+    }
+
+private:
+    QImage mask_;
+};
+
 } // namespace
 
 skin::skin() = default;
@@ -101,10 +142,16 @@ void skin::read_skin_file()
         for (int i = 0; i < 3; ++i)
             transparent_[i] = std::uint8_t(rgb[std::size_t(i)] & 0xFF);
 
-    // The bitmap: its size is checked before a pixel is decoded.
-    QImageReader reader(qs(bitmap_file_));
-    if (bitmap_path_.empty() || is_directory(bitmap_file_))
+    // The bitmap: only a regular file is read (a FIFO would block start-up), and its size is
+    // checked before a pixel is decoded.
+    if (bitmap_path_.empty())
         throw message("Unable to load skin bitmap file %1", bitmap_file_);
+    std::optional<QByteArray> content = read_bitmap_file(bitmap_file_, max_bitmap_file_bytes);
+    if (!content)
+        throw message("Unable to load skin bitmap file %1", bitmap_file_);
+    QBuffer buffer(&*content);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (size.width() > max_bitmap_edge || size.height() > max_bitmap_edge)
         throw QStringLiteral("The skin bitmap %1 is too large: %2 x %3 pixels, at most %4 x %4")
@@ -113,7 +160,7 @@ void skin::read_skin_file()
             .arg(size.height())
             .arg(max_bitmap_edge)
             .toStdU16String();
-    if (!reader.read(&bitmap_))
+    if (!bitmap_data_complete(*content) || !reader.read(&bitmap_))
         throw message("Unable to load skin bitmap file %1", bitmap_file_);
 
     build_rgn();
@@ -148,9 +195,11 @@ void skin::build_rgn()
     bitmap_ = convert_to_24bit_pixels();
     bmp_w_ = std::uint16_t(bitmap_.width());
     bmp_h_ = std::uint16_t(bitmap_.height());
-    region_ = region_without_colour(bitmap_, transparent_[0], transparent_[1], transparent_[2]);
+    mask_ = mask_without_colour(bitmap_, transparent_[0], transparent_[1], transparent_[2]);
+    if (mask_.isNull())
+        throw std::u16string(u"Memory allocation error while loading skin bitmap");
     // A window without a single visible pixel could never be seen, moved or closed.
-    if (region_.isEmpty())
+    if (!any_bit_set(mask_))
         throw message("The skin bitmap %1 has no visible pixel: every pixel has the transparent colour",
                       bitmap_file_);
 }
@@ -161,7 +210,17 @@ void skin::apply(QWidget* window)
         throw std::u16string(u"call build() before calling apply()!");
     // Resized in place: the top-left corner stays where it is.
     window->setFixedSize(bmp_w_, bmp_h_);
-    window->setMask(region_);
+    switch (set_x11_shape(window, mask_)) {
+    case x11_shape_result::not_x11:
+        window->setMask(region());
+        break;
+    case x11_shape_result::done:
+        shape_keeper_ = std::make_unique<shape_keeper>(mask_);
+        window->installEventFilter(shape_keeper_.get());
+        break;
+    case x11_shape_result::failed:
+        throw std::u16string(u"Unable to create skin rect region");
+    }
     window->update();
     applied_ = true;
 }
@@ -174,11 +233,17 @@ void skin::remove(QWidget* window)
     loaded_ = false;
     if (applied_) {
         if (window) {
+            set_x11_shape(window, QImage());
             window->clearMask();
             window->update();
         }
         applied_ = false;
     }
+}
+
+QRegion skin::region() const
+{
+    return region_without_colour(bitmap_, transparent_[0], transparent_[1], transparent_[2]);
 }
 
 void skin::render(QPainter& painter) const
@@ -206,7 +271,8 @@ void skin::cleanup()
     transparent_[0] = transparent_[1] = transparent_[2] = 0;
     file_version_ = 0;
     bitmap_ = QImage();
-    region_ = QRegion();
+    mask_ = QImage();
+    shape_keeper_.reset();
     prepared_.reset();
     bmp_w_ = bmp_h_ = 0;
 }

@@ -4,6 +4,22 @@
 
 namespace varn32skin {
 
+QImage mask_without_colour(const QImage& rgb888, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    QImage mask(rgb888.size(), QImage::Format_MonoLSB);
+    if (mask.isNull())
+        return mask;
+    mask.fill(0);
+    for (int y = 0; y < rgb888.height(); ++y) {
+        const uchar* pixel = rgb888.constScanLine(y);
+        uchar* bits = mask.scanLine(y);
+        for (int x = 0; x < rgb888.width(); ++x, pixel += 3)
+            if (pixel[0] != red || pixel[1] != green || pixel[2] != blue)
+                bits[x >> 3] |= uchar(1u << (x & 7));
+    }
+    return mask;
+}
+
 QRegion region_without_colour(const QImage& rgb888, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     // Rows are scanned into runs of kept pixels; a row whose runs equal the row above only

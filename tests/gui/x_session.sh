@@ -48,7 +48,7 @@ shoot() {
 }
 
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp >"$sandbox/xvfb.log" 2>&1 &
+Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp -noreset >"$sandbox/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r -t 10 display <&"$displayfd" || fail "Xvfb did not start"
 export DISPLAY=:$display

@@ -12,6 +12,8 @@
 #include "gui_test_support.h"
 #include "local_http_server.h"
 #include "program/help_pages.h"
+#include "program/helper_programs.h"
+#include "program/swap_switch.h"
 #include "quenderlock/encrypt_folders_on_exit_dlg.h"
 #include "quenderlock/folder_bookmarks_dlg.h"
 #include "quenderlock/help_link.h"
@@ -27,6 +29,27 @@
 #include "varn32ctrl/version_info_dlg_vn.h"
 
 namespace {
+
+// The installed swap-wiping helper's place inside a system image: root-owned, mode 0755 all the
+// way down, as the package installs it.
+void install_helper_into(const QString& root)
+{
+    const QString helper = root + QString::fromStdString(swap_wipe_helper_path());
+    QDir().mkpath(QFileInfo(helper).absolutePath());
+    QFile file(helper);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                        QFile::ReadOther | QFile::ExeOther);
+}
+
+QString text_of(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
 
 using W = COptionsWindowDlg;
 
@@ -155,6 +178,7 @@ TEST_F(OptionsWindow, SystemSwitchesChangeTheSystemAndShowTheRealState)
 {
     const QString root = state.folder() + QStringLiteral("/system");
     QDir().mkpath(root);
+    install_helper_into(root);
     option_effects::set_system_root(root.toStdString());
     g.paths.program_folder = to_u16(bin_dir() + QStringLiteral("/"));
     const QString data = QString::fromStdString(varn32reg::data_home());
@@ -195,6 +219,62 @@ TEST_F(OptionsWindow, SystemSwitchesChangeTheSystemAndShowTheRealState)
 }
 
 // Without the registration tool beside the program the switch says so and stays off.
+// An administrator who is not root: the swap switch asks polkit (pkexec, here a stand-in that
+// runs the built switch as the installed one would be run), never writing the system itself;
+// a refusal or a declined password says so and leaves the option off.
+TEST_F(OptionsWindow, TheSwapSwitchOfANonRootAdministratorGoesThroughPolkit)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("systemctl")).isEmpty())
+        GTEST_SKIP() << "no systemctl";
+    const QString root = state.folder() + QStringLiteral("/system");
+    QDir().mkpath(root);
+    option_effects::set_system_root(root.toStdString());
+    const QString log = state.folder() + QStringLiteral("/pkexec.log");
+    const QString fake = state.folder() + QStringLiteral("/pkexec");
+    QFile script(fake);
+    script.open(QIODevice::WriteOnly);
+    // pkexec's 126: the user dismissed the password dialog.
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log.toUtf8() + "'\n"
+                 "[ -e '" + log.toUtf8() + ".decline' ] && exit 126\n"
+                 "shift\nexec '" + QFile::encodeName(bin_dir()) + "/quenderlock-swapswitch' \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    set_swap_switch_elevation(fake.toStdString(), true);
+    const QString unit = root + QStringLiteral("/etc/systemd/system/quenderlock-swapwipe.service");
+    open();
+
+    // No helper installed in the image: refused before polkit is asked, with the reason.
+    click_box(W::IDC_PAGEFILE);
+    EXPECT_FALSE(box(W::IDC_PAGEFILE)->isChecked());
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.contains(QStringLiteral("The swap-wiping helper "))) << boxes.seen[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(log));
+
+    install_helper_into(root);
+    boxes.seen.clear();
+    click_box(W::IDC_PAGEFILE);
+    EXPECT_TRUE(box(W::IDC_PAGEFILE)->isChecked());
+    EXPECT_TRUE(QFileInfo::exists(unit));
+    click_box(W::IDC_PAGEFILE);
+    EXPECT_FALSE(box(W::IDC_PAGEFILE)->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(unit));
+    EXPECT_TRUE(boxes.seen.empty());
+    const QString switch_path = QString::fromStdString(swap_switch_path());
+    EXPECT_EQ(text_of(log), switch_path + QStringLiteral(" on --root ") + root + QLatin1Char('\n') + switch_path +
+                                QStringLiteral(" off --root ") + root + QLatin1Char('\n'));
+
+    QFile(log + QStringLiteral(".decline")).open(QIODevice::WriteOnly);
+    click_box(W::IDC_PAGEFILE);
+    EXPECT_FALSE(box(W::IDC_PAGEFILE)->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(unit));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.endsWith(QStringLiteral("The administrator's permission was not given.")))
+        << boxes.seen[0].text.toStdString();
+
+    set_swap_switch_elevation("pkexec", false);
+    option_effects::set_system_root({});
+}
+
 TEST_F(OptionsWindow, AMissingRegistrationToolIsSaid)
 {
     g.paths.program_folder = to_u16(state.folder() + QStringLiteral("/"));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "program_of_command.h"
 #include "varn32reg/exec_line.h"
 #include "varn32reg/registry.h"
 #include "xdg_sandbox.h"
@@ -26,6 +27,27 @@ TEST_F(autostart_test, switching_on_writes_a_valid_entry_that_starts_the_program
     EXPECT_FALSE(std::filesystem::exists(entry));
     EXPECT_FALSE(is_run_at_logon());
     EXPECT_TRUE(set_run_at_logon(false, program)) << "switching off twice is no failure";
+}
+
+TEST_F(autostart_test, the_entry_starts_the_program_whatever_its_path_holds) {
+    for (const std::string& program : awkward_program_paths()) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(set_run_at_logon(true, program));
+        const std::string entry = autostart_entry_path();
+        EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "' >/dev/null").c_str()), 0);
+        EXPECT_EQ(programs_of_commands("desktop", entry), std::vector<std::string>{program});
+    }
+}
+
+TEST_F(autostart_test, a_linked_entry_is_written_through_to_its_target) {
+    // Dotfile managers keep the entry elsewhere and link it in.
+    const std::string kept = (folder() / "dotfiles-quenderlock.desktop").string();
+    write_text(kept, "[Desktop Entry]\nType=Application\nName=Old\nExec=old\n");
+    std::filesystem::create_directories(config() + "/autostart");
+    std::filesystem::create_symlink(kept, autostart_entry_path());
+    ASSERT_TRUE(set_run_at_logon(true, "/usr/bin/quenderlock"));
+    EXPECT_TRUE(std::filesystem::is_symlink(autostart_entry_path()));
+    EXPECT_NE(read_text(kept).find("Exec=\"/usr/bin/quenderlock\" /minimized\n"), std::string::npos) << read_text(kept);
 }
 
 TEST_F(autostart_test, a_hidden_entry_counts_as_off) {

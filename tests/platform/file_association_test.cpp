@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "program_of_command.h"
 #include "varn32reg/registry.h"
 #include "xdg_sandbox.h"
 
@@ -65,6 +66,43 @@ TEST_F(file_association_test, without_the_desktop_tools_nothing_half_made_stays)
     EXPECT_FALSE(made);
     EXPECT_FALSE(regkey_exists(reg_root::classes_root, ".drp"));
     EXPECT_FALSE(std::filesystem::exists(data() + "/applications/quenderlock_file.desktop"));
+}
+
+TEST_F(file_association_test, the_entry_starts_the_program_whatever_its_path_holds) {
+    const std::string entry = data() + "/applications/quenderlock_file.desktop";
+    for (const std::string& program : awkward_program_paths()) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(setup_file_association(".drp", "quenderlock_file", "Encrypted File", {program, "%1"},
+                                           (program + ",0").c_str()));
+        EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "' >/dev/null").c_str()), 0);
+        EXPECT_EQ(programs_of_commands("desktop", entry), std::vector<std::string>{program});
+        ASSERT_TRUE(remove_file_association(".drp", "quenderlock_file"));
+    }
+}
+
+TEST_F(file_association_test, removal_changes_only_our_own_line_of_mimeapps_list) {
+    // The user's own lines, in their own spelling: no trailing ';', blanks, our entry among
+    // the user's added associations.
+    const std::string list = "[Added Associations]\n"
+                             "application/x-quenderlock-encrypted=mine.desktop;quenderlock_file.desktop;\n"
+                             "text/plain=gedit.desktop\n"
+                             "\n"
+                             "[Default Applications]\n"
+                             "text/plain=gedit.desktop\n"
+                             "image/png = eog.desktop ; \n";
+    std::filesystem::create_directories(config());
+    write_text(config() + "/mimeapps.list", list);
+    ASSERT_TRUE(setup());
+    EXPECT_EQ(default_app(), "quenderlock_file.desktop");
+    ASSERT_TRUE(remove_file_association(".drp", "quenderlock_file"));
+    const std::string after = read_text(config() + "/mimeapps.list");
+    EXPECT_NE(after.find("[Added Associations]\n"
+                         "application/x-quenderlock-encrypted=mine.desktop;quenderlock_file.desktop;\n"
+                         "text/plain=gedit.desktop\n"),
+              std::string::npos)
+        << after;
+    EXPECT_NE(after.find("\ntext/plain=gedit.desktop\nimage/png = eog.desktop ; \n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("application/x-quenderlock-encrypted=quenderlock_file.desktop"), std::string::npos) << after;
 }
 
 TEST_F(file_association_test, a_description_with_markup_stays_text) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 
+#include "program_of_command.h"
 #include "run_process.h"
 #include "scratch_folder.h"
 #include "shquenderlock/actions.h"
@@ -54,7 +55,7 @@ std::map<std::string, std::string> snapshot(const fs::path& root)
         lstat(e.path().c_str(), &st);
         std::string value = std::to_string(st.st_mode);
         if (e.is_regular_file())
-            value += ":" + read_text(e.path());
+            value.append(":").append(read_text(e.path()));
         entries[fs::relative(e.path(), root).string()] = value;
     }
     return entries;
@@ -232,6 +233,78 @@ TEST_F(Registration, ActionFilesAreValid)
             EXPECT_EQ(syntax.exit_code, 0) << syntax.output;
         }
     }
+}
+
+// With the launcher in a folder whose path holds any character a format quotes, every action
+// file still parses in its own reader and names the launcher exactly.
+TEST_F(Registration, ActionFilesNameTheLauncherWhateverItsPathHolds)
+{
+    for (const std::string& launcher : awkward_program_paths()) {
+        SCOPED_TRACE(launcher);
+        ASSERT_TRUE(shellext::install_actions(places, launcher).ok);
+        const std::vector<std::string> three(3, launcher);
+        for (const std::string& file : shellext::action_files(places)) {
+            SCOPED_TRACE(file);
+            if (file.ends_with(".desktop")) {
+                sfx_test::run_result check =
+                    sfx_test::run_process({"/usr/bin/desktop-file-validate", file}, "", {}, std::chrono::seconds(30));
+                EXPECT_EQ(check.exit_code, 0) << check.output;
+                EXPECT_EQ(programs_of_commands("desktop", file), std::vector<std::string>(4, launcher));
+            } else if (file.ends_with(".nemo_action")) {
+                EXPECT_EQ(programs_of_commands("nemo", file), std::vector<std::string>{launcher});
+            } else if (file.ends_with("uca.xml")) {
+                EXPECT_EQ(programs_of_commands("uca", file), three);
+            } else {
+                // A script: the shell's own reading of its exec line.
+                const sfx_test::run_result argv0 = sfx_test::run_process(
+                    {"/bin/sh", "-c", "line=$(grep '^exec ' \"$0\"); eval \"set -- ${line#exec }\"; printf '%s' \"$1\"", file}, "", {}, std::chrono::seconds(30));
+                EXPECT_EQ(argv0.output, launcher);
+            }
+        }
+        ASSERT_TRUE(shellext::remove_actions(places).ok);
+    }
+}
+
+// Thunar's file is read as XML: a closing tag or our own ids in a comment of the user's are
+// text, our actions go before the real closing tag, and ids in a comment do not count as
+// installed.
+TEST_F(Registration, ThunarCommentsAreTextAndALinkedFileIsWrittenThrough)
+{
+    fs::create_directories(home / ".config/Thunar");
+    const std::string commented = std::string(user_uca) + "<!-- kept from before: </actions> -->\n";
+    write_text(uca(), commented);
+    ASSERT_EQ(switch_on().exit_code, 1);
+    EXPECT_EQ(programs_of_commands("uca", uca().string()), std::vector<std::string>(3, (bin_dir() / "quenderlock-shellext").string()));
+    EXPECT_NE(read_text(uca()).find("</actions>\n<!-- kept from before: </actions> -->\n"), std::string::npos)
+        << read_text(uca());
+    EXPECT_TRUE(shellext::actions_installed(places));
+
+    // Our actions only inside a comment: not installed.
+    std::string text = read_text(uca());
+    const std::size_t first = text.find("<action>\n\t<icon>quenderlock");
+    const std::size_t close = text.rfind("</actions>\n<!--");
+    ASSERT_NE(first, std::string::npos);
+    text.insert(close, " -->\n");
+    text.insert(first, "<!-- ");
+    write_text(uca(), text);
+    EXPECT_FALSE(shellext::actions_installed(places)) << text;
+
+    ASSERT_EQ(switch_off().exit_code, 1);
+    write_text(uca(), commented);
+    ASSERT_EQ(switch_off().exit_code, 1);
+    EXPECT_EQ(read_text(uca()), commented);
+
+    // A linked uca.xml (a dotfiles manager's): the link stays, its target gets the actions.
+    const fs::path kept = dir / "dotfiles-uca.xml";
+    write_text(kept, user_uca);
+    fs::remove(uca());
+    fs::create_symlink(kept, uca());
+    ASSERT_EQ(switch_on().exit_code, 1);
+    EXPECT_TRUE(fs::is_symlink(uca()));
+    EXPECT_EQ(programs_of_commands("uca", kept.string()).value_or(std::vector<std::string>()).size(), 3u);
+    ASSERT_EQ(switch_off().exit_code, 1);
+    EXPECT_TRUE(fs::is_symlink(uca()));
+    EXPECT_EQ(read_text(kept), user_uca);
 }
 
 // A hand-edited uca.xml that is not well-formed is never rewritten: registration reports it

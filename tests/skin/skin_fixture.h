@@ -3,6 +3,7 @@
 // Skins written for a test: a bitmap and a skin file in a scratch folder, and the program's
 // global state pointed at it.
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,16 @@ inline QImage test_bitmap()
         for (int x = 0; x < 20; ++x)
             image.setPixel(x, y, qRgb(255, 0, 255));
     return image;
+}
+
+// An image as the bytes of a file of that format ("BMP", "PNG").
+inline QByteArray image_file_bytes(const QImage& image, const char* format)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return data;
 }
 
 inline skin_keys test_keys()

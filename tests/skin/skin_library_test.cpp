@@ -1,4 +1,6 @@
 // The skin library: the bitmap's size and holes, the settings it reads, and its messages.
+#include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -52,6 +54,59 @@ TEST(SkinLibrary, BuildsTheShapeWithoutTheTransparentPixelsAndCutsTheWidthToAMul
     EXPECT_FALSE(skin.is_loaded());
     EXPECT_FALSE(skin.is_applied());
     EXPECT_TRUE(window.mask().isEmpty());
+}
+
+TEST(SkinLibrary, TheMaskKeepsExactlyThePixelsTheRegionKeeps)
+{
+    // A checkerboard with a solid band: every run and every band edge of the region.
+    QImage bitmap(36, 20, QImage::Format_RGB888);
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            bitmap.setPixel(x, y, (y < 10 && (x + y) % 2) ? qRgb(255, 0, 255) : qRgb(1, 2, 3));
+    const QImage mask = varn32skin::mask_without_colour(bitmap, 255, 0, 255);
+    const QRegion region = varn32skin::region_without_colour(bitmap, 255, 0, 255);
+    ASSERT_EQ(mask.format(), QImage::Format_MonoLSB);
+    ASSERT_EQ(mask.size(), bitmap.size());
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            EXPECT_EQ(mask.pixelIndex(x, y) == 1, region.contains(QPoint(x, y))) << x << ',' << y;
+}
+
+TEST(SkinLibrary, ABitmapShorterThanItsHeaderSaysIsRefused)
+{
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(QColor(9, 9, 9));
+    const QByteArray whole = image_file_bytes(image, "BMP");
+    const QByteArray png = image_file_bytes(image, "PNG");
+    ASSERT_FALSE(whole.isEmpty() || png.isEmpty());
+
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool loads;
+    } cases[] = {
+        {"whole", whole, true},
+        {"one byte short", whole.left(whole.size() - 1), false},
+        {"header only", whole.left(54), false},
+        {"cut in the header", whole.left(20), false},
+        {"png", png, true},
+    };
+    for (const auto& c : cases) {
+        skin_folders folders;
+        folders.write(QStringLiteral("s"), {{"bitmap_file", "look.bmp"}}, QImage());
+        QFile file(folders.shipped() + QStringLiteral("s/look.bmp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        varn32skin::skin skin;
+        const std::u16string error = build_error(skin, folders, QStringLiteral("s"));
+        if (c.loads) {
+            EXPECT_EQ(error, u"") << c.name;
+        } else {
+            EXPECT_EQ(error.rfind(u"Unable to load skin bitmap file ", 0), 0u) << c.name;
+            EXPECT_FALSE(skin.is_loaded()) << c.name;
+        }
+    }
 }
 
 TEST(SkinLibrary, WithoutATransparentColourBlackPixelsBecomeHoles)

@@ -1,7 +1,10 @@
 // The skin the program starts with: the window takes its size and shape and paints the title,
 // the status text and the bars in their boxes; a skin that cannot be used gives its message
 // and the classic window; skins can be listed and switched while the program runs.
+#include <QBuffer>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,18 +102,36 @@ TEST(SkinStartup, ABrokenSkinGivesItsMessageAndTheClassicWindow)
     bad["about_rgb"] = "blue";
     skin_keys no_bitmap = test_keys();
     no_bitmap["bitmap_file"] = "gone.bmp";
+    // A FIFO in the bitmap's place (never opened for reading: that would wait for a writer),
+    // and a bitmap whose header promises 4096 x 4096 pixels followed by 100 KB of them.
+    const auto fifo = [](const QString& folder) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("look.bmp")).constData(), 0600), 0);
+    };
+    const auto truncated = [](const QString& folder) {
+        QImage big(4096, 4096, QImage::Format_RGB32);
+        big.fill(QColor(128, 128, 128));
+        const QByteArray data = image_file_bytes(big, "BMP");
+        ASSERT_GT(data.size(), 54 + 100 * 1024);
+        QFile file(folder + QStringLiteral("look.bmp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data.left(54 + 100 * 1024));
+    };
+    using bitmap_maker = std::function<void(const QString&)>;
 
     const struct {
         const char* name;
         skin_keys keys;
         QImage bitmap;
         QString message;
+        bitmap_maker make_bitmap;
     } cases[] = {
-        {"missing", missing, test_bitmap(), QStringLiteral("Error while loading skin: title_font key is not defined!")},
-        {"bad", bad, test_bitmap(), QStringLiteral("Invalid RGB format: blue (use format 'xxx,yyy,zzz')")},
-        {"no_bitmap", no_bitmap, test_bitmap(), QStringLiteral("Unable to load skin bitmap file ")},
-        {"invisible", test_keys(), all_holes, QStringLiteral("The skin bitmap ")},
-        {"absent", {}, QImage(), QStringLiteral("Unable to open skin file ")},
+        {"missing", missing, test_bitmap(), QStringLiteral("Error while loading skin: title_font key is not defined!"), {}},
+        {"bad", bad, test_bitmap(), QStringLiteral("Invalid RGB format: blue (use format 'xxx,yyy,zzz')"), {}},
+        {"no_bitmap", no_bitmap, test_bitmap(), QStringLiteral("Unable to load skin bitmap file "), {}},
+        {"invisible", test_keys(), all_holes, QStringLiteral("The skin bitmap "), {}},
+        {"absent", {}, QImage(), QStringLiteral("Unable to open skin file "), {}},
+        {"fifo", test_keys(), QImage(), QStringLiteral("Unable to load skin bitmap file "), fifo},
+        {"truncated", test_keys(), QImage(), QStringLiteral("Unable to load skin bitmap file "), truncated},
     };
     for (const auto& c : cases) {
         skin_program_state state;
@@ -119,6 +140,8 @@ TEST(SkinStartup, ABrokenSkinGivesItsMessageAndTheClassicWindow)
         const QString name = QString::fromLatin1(c.name);
         if (!c.keys.empty())
             state.folders.write(name, c.keys, c.bitmap);
+        if (c.make_bitmap)
+            c.make_bitmap(state.folders.shipped() + name + QLatin1Char('/'));
         g.options.skin_name = to_u16(name);
         EXPECT_FALSE(load_selected_skin()) << c.name;
         main_window window;

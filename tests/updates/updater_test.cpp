@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "local_http_server.h"
 #include "varn32ctrl/updater_dlg_vn.h"
 #include "varn32qt/message_boxes.h"
+#include "varn32qt/shell_open.h"
 
 namespace {
 
@@ -67,6 +69,15 @@ protected:
     // What the updater window shows as it closes; the test's own actions once it is up.
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (auto* wait = qobject_cast<QProgressDialog*>(watched); wait && e->type() == QEvent::Show) {
+            ++version_waits_;
+            if (cancel_version_wait_)
+                QTimer::singleShot(0, wait, [wait] {
+                    keep_screenshot(*wait, QStringLiteral("updater_checking"));
+                    if (auto* button = wait->findChild<QPushButton*>())
+                        button->click();
+                });
+        }
         if (auto* dialog = qobject_cast<CUpdaterDlgVN*>(watched)) {
             if (e->type() == QEvent::Show && during_download_)
                 QTimer::singleShot(0, dialog, [this, dialog] { during_download_(dialog); });
@@ -81,6 +92,8 @@ protected:
     void TearDown() override
     {
         qApp->removeEventFilter(this);
+        CUpdaterDlgVN::request_deadline_ms = saved_request_deadline_;
+        CUpdaterDlgVN::download_deadline_ms = saved_download_deadline_;
         varn32qt_testing::set_dialog_answerer({});
         qputenv("TMPDIR", old_tmpdir_);
     }
@@ -107,6 +120,10 @@ protected:
     QString version_file_;
     QString chosen_;
     bool cancel_save_ = false;
+    bool cancel_version_wait_ = false;
+    int version_waits_ = 0;
+    const int saved_request_deadline_ = CUpdaterDlgVN::request_deadline_ms;
+    const int saved_download_deadline_ = CUpdaterDlgVN::download_deadline_ms;
     int install_answer_ = mb::id_yes;
     std::vector<varn32qt_testing::dialog_request> save_requests_;
     std::function<void(CUpdaterDlgVN*)> during_download_;
@@ -292,6 +309,104 @@ TEST_F(update_check, CancelDuringTheDownload)
     EXPECT_FALSE(check());
     EXPECT_TRUE(updater_log_.contains(QStringLiteral("Download canceled.")));
     EXPECT_TRUE(boxes_.saw(QStringLiteral("Download failed.")));
+    EXPECT_FALSE(QFile::exists(chosen_));
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(opener_.opened().isEmpty());
+}
+
+TEST(BrowserAddress, PathsAreWholeFileAddressesAndAnchorsGoApart)
+{
+    const struct {
+        QString path;
+        QString anchor;
+        QString address;
+    } cases[] = {
+        {QStringLiteral("/tmp/setup#1.exe"), {}, QStringLiteral("file:///tmp/setup%231.exe")},
+        {QStringLiteral("/tmp/a?b c%d.exe"), {}, QStringLiteral("file:///tmp/a%3Fb%20c%25d.exe")},
+        {QStringLiteral("/tmp/it's;[x]@!$&()*+,=:.exe"), {},
+         QStringLiteral("file:///tmp/it%27s%3B%5Bx%5D%40%21%24%26%28%29%2A%2B%2C%3D%3A.exe")},
+        {QStringLiteral("/tmp/caf\u00e9"), {}, QStringLiteral("file:///tmp/caf%C3%A9")},
+        // A name that is not UTF-8 keeps its byte (0xFF, carried as U+DCFF).
+        {QStringLiteral("/tmp/x") + QChar(0xDCFF), {}, QStringLiteral("file:///tmp/x%FF")},
+        {QStringLiteral("/opt/q#1/help/bookmarks.html"), QStringLiteral("topic-1000"),
+         QStringLiteral("file:///opt/q%231/help/bookmarks.html#topic-1000")},
+        {QStringLiteral("https://www.quenderlock.org/"), {}, QStringLiteral("https://www.quenderlock.org/")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(browser_address(c.path, c.anchor), c.address) << c.path.toStdString();
+}
+
+TEST_F(update_check, ASavePathWithAHashIsHandedOverWhole)
+{
+    chosen_ = QDir(dir_.path()).filePath(QStringLiteral("setup#1.exe"));
+    const QByteArray installer = installer_bytes(1000);
+    publish("Version 1.0", installer, sha256_line(installer));
+    EXPECT_TRUE(check());
+    EXPECT_TRUE(wait_until([&] { return !opener_.opened().isEmpty(); }, 10000));
+    ASSERT_EQ(opener_.opened().size(), 1);
+    const QString handed = opener_.opened().first();
+    EXPECT_TRUE(handed.endsWith(QStringLiteral("/setup%231.exe"))) << handed.toStdString();
+    EXPECT_EQ(QUrl(handed).toLocalFile(), chosen_);
+}
+
+TEST_F(update_check, EndlessHeaderLinesAreCutOff)
+{
+    server_.route(info_path, {200, {}, {}, -1, -1, -1, http_abuse::endless_headers});
+    EXPECT_FALSE(check());
+    EXPECT_TRUE(boxes_.saw(QStringLiteral("Unable to locate the remote file on the server.\nPlease make sure you "
+                                          "are connected to the internet.\n\nWould you like to visit our website?")));
+    // The program left after a bounded head, long before the server's own end at 64 MB.
+    EXPECT_TRUE(wait_until([&] { return server_.abused_client_left; }, 20000));
+    EXPECT_LT(server_.abusive_bytes_sent, qint64(32) << 20);
+}
+
+TEST_F(update_check, AServerDrippingBytesMeetsTheDeadline)
+{
+    CUpdaterDlgVN::request_deadline_ms = 1500;
+    server_.route(info_path, {200, "Version 1.0", {}, -1, -1, -1, http_abuse::drip});
+    server_.drip_interval_ms = 20000;
+    EXPECT_FALSE(check());
+    EXPECT_TRUE(boxes_.saw(QStringLiteral("Unable to locate the remote file on the server.\nPlease make sure you "
+                                          "are connected to the internet.\n\nWould you like to visit our website?")));
+    EXPECT_TRUE(wait_until([&] { return server_.abused_client_left; }, 10000));
+
+    // The checksum and the installer have their deadlines too.
+    const QByteArray installer = installer_bytes(1000);
+    CUpdaterDlgVN::download_deadline_ms = 1500;
+    for (const QByteArray& path : {checksum_path, installer_path}) {
+        boxes_.seen.clear();
+        publish("Version 1.0", installer, sha256_line(installer));
+        server_.route(path, {200, path == checksum_path ? sha256_line(installer) : installer, {}, -1, -1, -1,
+                             http_abuse::drip});
+        EXPECT_FALSE(check()) << path.constData();
+        EXPECT_TRUE(boxes_.saw(QStringLiteral("Download failed."))) << path.constData();
+        EXPECT_TRUE(updater_log_.contains(QStringLiteral("did not answer completely within"))) << updater_log_.toStdString();
+        EXPECT_FALSE(QFile::exists(chosen_));
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+    EXPECT_TRUE(opener_.opened().isEmpty());
+}
+
+TEST_F(update_check, TheWaitsCanBeCanceledBeforeTheFirstByte)
+{
+    server_.drip_interval_ms = 20000;
+    server_.route(info_path, {200, "Version 1.0", {}, -1, -1, -1, http_abuse::drip});
+    cancel_version_wait_ = true;
+    EXPECT_FALSE(check());
+    EXPECT_EQ(version_waits_, 1);
+    EXPECT_TRUE(boxes_.seen.empty());   // the user's own choice: no message
+
+    // The updater window's Cancel while the checksum has not begun.
+    cancel_version_wait_ = false;
+    const QByteArray installer = installer_bytes(1000);
+    publish("Version 1.0", installer, sha256_line(installer));
+    server_.route(checksum_path, {200, sha256_line(installer), {}, -1, -1, -1, http_abuse::drip});
+    during_download_ = [](CUpdaterDlgVN* dialog) {
+        EXPECT_TRUE(dialog->downloading());
+        dialog->control<QPushButton>(CDialogVN::IDCANCEL)->click();
+    };
+    EXPECT_FALSE(check());
+    EXPECT_TRUE(updater_log_.contains(QStringLiteral("Download canceled.")));
     EXPECT_FALSE(QFile::exists(chosen_));
     EXPECT_TRUE(leftovers().isEmpty());
     EXPECT_TRUE(opener_.opened().isEmpty());

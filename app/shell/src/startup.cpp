@@ -98,6 +98,11 @@ int run_quenderlock(int argc, char** argv)
         return 0;
     }
 
+    // Watched before the window can be seen: a quit asked for as soon as it shows is a quit (the
+    // request waits in the pipe until the event loop runs), never an end by the signal.
+    quit_signals quit_watch;
+    QObject::connect(&quit_watch, &quit_signals::received, &application, [] { QCoreApplication::exit(0); });
+
     for (const std::u16string& message : g.settings.load(g.options))
         show_message(to_qstring(message));
     read_system_switches();
@@ -129,8 +134,6 @@ int run_quenderlock(int argc, char** argv)
     if (!g.command_line_items.empty())
         QCoreApplication::postEvent(&window, new private_message_event(WM_APP_OPEN_ARGUMENTS));
 
-    quit_signals quit_watch;
-    QObject::connect(&quit_watch, &quit_signals::received, &application, [] { QCoreApplication::exit(0); });
     const int code = QApplication::exec();
     // The hook's thread posts to the window: it ends before the window does.
     remove_quick_restore_hook();

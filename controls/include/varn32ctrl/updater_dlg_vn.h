@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -9,7 +8,7 @@
 #include "varn32ctrl/dialog_vn.h"
 
 class QFile;
-class QNetworkAccessManager;
+class bounded_http_get;
 
 // The update check: compares the installed version text with the one the update server
 // publishes and, when they differ and the user agrees, downloads the installer in the
@@ -36,6 +35,11 @@ public:
     static constexpr qint64 max_download_bytes = qint64(512) << 20;
     // The largest version text taken from the server.
     static constexpr qint64 max_version_bytes = 1023;
+    // The time the version text, and the checksum, may take as a whole, and the installer's
+    // download (redirects included); past it the request ends with a message. Tests shorten
+    // them.
+    static int request_deadline_ms;
+    static int download_deadline_ms;
 
     // Returns true exactly when a verified installer was handed to the desktop's opener (the
     // caller then quits). Shows every message itself.
@@ -62,7 +66,7 @@ public:
     QString downloaded_path() const { return path_; }
     QByteArray checksum() const { return checksum_; }
     // Whether a download is under way (Cancel then stops it instead of closing).
-    bool downloading() const { return reply_ != nullptr; }
+    bool downloading() const;
     // Percent shown by the progress bar.
     int progress() const;
 
@@ -74,10 +78,11 @@ protected:
 private:
     void build_template();
     void start_download();
-    void request(const QUrl& url);
-    void on_checksum_reply();
-    void on_installer_data();
-    void on_installer_reply();
+    void request(const QUrl& url, qint64 max_body, int deadline_ms);
+    void on_checksum_reply(const QString& error);
+    void on_installer_head();
+    void on_installer_data(const QByteArray& data);
+    void on_installer_reply(const QString& error);
     void report(int code, const QString& text);
     void append_line(const QString& line);
     void fail(const QString& reason);
@@ -89,8 +94,8 @@ private:
     bool success_ = false;
     bool cancelled_ = false;
     bool finishing_ = false;
-    QNetworkAccessManager* network_ = nullptr;
-    QPointer<QNetworkReply> reply_;
+    QPointer<bounded_http_get> get_;
+    QByteArray checksum_text_;
     QFile* file_ = nullptr;
     QByteArray expected_;
     qint64 received_ = 0;

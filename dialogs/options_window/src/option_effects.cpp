@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "program/helper_programs.h"
+#include "program/swap_switch.h"
 #include "quenderlock/create_sfx_file_dlg.h"
 #include "program/globals_singleton.h"
 #include "varn32/files.h"
@@ -69,23 +70,15 @@ bool pagefile_clearing_enabled()
 
 bool set_pagefile_clearing(bool on, QString& error)
 {
-    const std::string helper = swap_wipe_helper_path();
-    if (helper.empty() || !varn32reg::set_clear_swap_at_shutdown(on, helper, system_root()))
-        error = QStringLiteral("Unable to set 'Clear system page file at computer shutdown'. You may not have "
-                               "permission to do so.");
+    std::string why;
+    if (!switch_swap_clearing(on, system_root(), why))
+        error = swap_switch_failure(why);
     return pagefile_clearing_enabled();
 }
 
 bool file_association_exists()
 {
     return varn32reg::file_association_exists(".drp");
-}
-
-bool setup_file_association(const std::string& extension, const std::string& type_name, const std::string& description,
-                            const std::string& open_command, const std::string& icon)
-{
-    return varn32reg::setup_file_association(extension.c_str(), type_name.c_str(), description.c_str(),
-                                             open_command.c_str(), icon.c_str());
 }
 
 bool remove_file_association(const std::string& extension, const std::string& type_name)

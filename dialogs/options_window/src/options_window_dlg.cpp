@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "program/globals_singleton.h"
+#include "program/drp_association.h"
 #include "program/help_pages.h"
 #include "quenderlock/option_effects.h"
 #include "quenderlock/update_check.h"
@@ -304,11 +305,7 @@ void COptionsWindowDlg::toggle_pagefile()
 
 void COptionsWindowDlg::create_association()
 {
-    const QString program = to_qstring(globals().paths.program_file);
-    const QByteArray command = (QLatin1Char('"') + program + QStringLiteral("\" \"%1\"")).toUtf8().left(1024);
-    const QByteArray icon = (program + QStringLiteral(",0")).toUtf8().left(1024);
-    if (!option_effects::setup_file_association(association_extension, association_type, "Encrypted File",
-                                                command.toStdString(), icon.toStdString()))
+    if (!associate_encrypted_files())
         msgbox(this, QStringLiteral("Unable to set file association!"), QString(), mb::ok | mb::icon_warning);
 }
 

@@ -24,6 +24,7 @@ std::string escape_entry_value(std::string_view value) {
         default: escaped += c;
         }
     }
+    if (!escaped.empty() && escaped.front() == ' ') escaped.replace(0, 1, "\\s");   // kept, not trimmed
     return escaped;
 }
 
@@ -69,9 +70,14 @@ std::optional<std::vector<std::string>> split_command(std::string_view command) 
 
 std::optional<std::string> exec_from_open_command(std::string_view command) {
     const auto arguments = split_command(command);
-    if (!arguments || arguments->empty()) return std::nullopt;
+    if (!arguments) return std::nullopt;
+    return exec_from_arguments(*arguments);
+}
+
+std::optional<std::string> exec_from_arguments(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return std::nullopt;
     std::string exec;
-    for (const std::string& argument : *arguments) {
+    for (const std::string& argument : arguments) {
         if (!exec.empty()) exec += ' ';
         if (argument == "%1" || argument == "%L" || argument == "%l")
             exec += "%f";

@@ -79,41 +79,53 @@ void refresh_databases() {
     run_tool({"update-desktop-database", applications_folder()});
 }
 
-// mimeapps.list without any mention of desktop_id; other applications' choices stay.
-std::string without_entry(const std::string& list, const std::string& desktop_id) {
+// mimeapps.list without our default: only the [Default Applications] line of our type that
+// names desktop_id changes (our id leaves it; the line goes when nothing else is left). Every
+// other line, the user's [Added Associations] included, stays byte for byte.
+std::string without_entry(const std::string& list, const std::string& mime_type, const std::string& desktop_id) {
     std::string result;
+    std::string group;
     std::size_t start = 0;
     while (start < list.size()) {
         std::size_t end = list.find('\n', start);
-        if (end == std::string::npos) end = list.size();
-        std::string line = list.substr(start, end - start);
+        const bool has_end = end != std::string::npos;
+        if (!has_end) end = list.size();
+        const std::string line = list.substr(start, end - start);
         start = end + 1;
+        const std::string whole = line + (has_end ? "\n" : "");
+        if (!line.empty() && line[0] == '[') group = line;
         const std::size_t equals = line.find('=');
-        if (line.empty() || line[0] == '[' || line[0] == '#' || equals == std::string::npos) {
-            result += line + "\n";
+        std::string key = equals == std::string::npos ? std::string() : line.substr(0, equals);
+        while (!key.empty() && key.back() == ' ') key.pop_back();
+        if (group != "[Default Applications]" || key != mime_type) {
+            result += whole;
             continue;
         }
         std::string kept;
-        std::size_t from = equals + 1;
-        while (from < line.size()) {
+        bool ours = false;
+        for (std::size_t from = equals + 1; from < line.size();) {
             std::size_t semicolon = line.find(';', from);
             if (semicolon == std::string::npos) semicolon = line.size();
-            const std::string id = line.substr(from, semicolon - from);
-            if (!id.empty() && id != desktop_id) kept += id + ";";
+            std::string id = line.substr(from, semicolon - from);
+            const std::size_t first = id.find_first_not_of(' ');
+            id = first == std::string::npos ? std::string() : id.substr(first, id.find_last_not_of(' ') - first + 1);
+            if (id == desktop_id) ours = true;
+            else if (!id.empty()) kept += id + ";";
             from = semicolon + 1;
         }
-        if (!kept.empty()) result += line.substr(0, equals + 1) + kept + "\n";
+        if (!ours) result += whole;
+        else if (!kept.empty()) result += line.substr(0, equals + 1) + kept + (has_end ? "\n" : "");
     }
     return result;
 }
 
-bool forget_default(const std::string& desktop_id) {
+bool forget_default(const std::string& mime_type, const std::string& desktop_id) {
     const std::string base = config_home();
     if (base.empty()) return true;
     const std::string path = base + "/mimeapps.list";
     const auto list = read_file(path);
     if (!list) return true;
-    const std::string cleaned = without_entry(*list, desktop_id);
+    const std::string cleaned = without_entry(*list, mime_type, desktop_id);
     return cleaned == *list || replace_file(path, cleaned);
 }
 
@@ -123,7 +135,7 @@ bool write_default(const std::string& mime_type, const std::string& desktop_id) 
     const std::string base = config_home();
     if (base.empty()) return false;
     const std::string path = base + "/mimeapps.list";
-    std::string list = without_entry(read_file(path).value_or(std::string()), desktop_id);
+    std::string list = without_entry(read_file(path).value_or(std::string()), mime_type, desktop_id);
     const std::string line = mime_type + "=" + desktop_id + ";\n";
     const std::size_t group = list.find("[Default Applications]\n");
     if (group == std::string::npos)
@@ -146,10 +158,18 @@ std::string desktop_id_for_class(std::string_view class_name) { return std::stri
 
 bool setup_file_association(const char* extension, const char* class_name, const char* description,
                             const char* open_command, const char* icon) {
-    if (!valid_extension(extension) || !valid_class(class_name) || !valid_text(description) ||
-        !valid_text(open_command) || !valid_text(icon))
+    if (!valid_text(open_command)) return false;
+    const auto arguments = split_command(open_command);
+    return arguments && setup_file_association(extension, class_name, description, *arguments, icon);
+}
+
+bool setup_file_association(const char* extension, const char* class_name, const char* description,
+                            const std::vector<std::string>& open_arguments, const char* icon) {
+    if (!valid_extension(extension) || !valid_class(class_name) || !valid_text(description) || !valid_text(icon))
         return false;
-    const auto exec = exec_from_open_command(open_command);
+    for (const std::string& argument : open_arguments)
+        if (argument.size() > max_text_bytes || argument.find('\0') != std::string::npos) return false;
+    const auto exec = exec_from_arguments(open_arguments);
     const std::string mime = mime_folder(), applications = applications_folder();
     if (!exec || mime.empty() || applications.empty()) return false;
 
@@ -192,7 +212,7 @@ bool remove_file_association(const char* extension, const char* class_name) {
     bool ok = remove_file(mime + "/packages/" + class_name + ".xml");
     ok = remove_file(applications + "/" + desktop_id) && ok;
     refresh_databases();
-    ok = forget_default(desktop_id) && ok;
+    ok = forget_default(mime_type_for_class(class_name), desktop_id) && ok;
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "varn32reg/swap_wipe_unit.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,29 @@ std::string swap_wipe_unit_text(const std::string& helper_path) {
 
 std::string swap_wipe_unit_path(const std::string& root) { return root + unit_folder + "/" + swap_wipe_unit_name; }
 
+std::string swap_helper_refusal(const std::string& helper_path, const std::string& root) {
+    const std::string refused = "The swap-wiping helper " + helper_path + " cannot be used: ";
+    if (helper_path.empty() || helper_path.front() != '/' || helper_path.find("/../") != std::string::npos ||
+        helper_path.find("/./") != std::string::npos)
+        return refused + "its path is not a plain absolute one.";
+    struct stat st {};
+    const std::string file = root + helper_path;
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR))
+        return refused + "it is not an executable file.";
+    if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)))
+        return refused + "someone other than the administrator can change it.";
+    // Every folder above it, from the top; a link among them could be turned elsewhere.
+    for (std::size_t slash = helper_path.rfind('/');; slash = helper_path.rfind('/', slash - 1)) {
+        const std::string folder = root + (slash == 0 ? std::string("/") : helper_path.substr(0, slash));
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return refused + "a folder above it is not a plain folder: " + folder;
+        if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)))
+            return refused + "someone other than the administrator can change the folder " + folder;
+        if (slash == 0) break;
+    }
+    return {};
+}
+
 bool set_clear_swap_at_shutdown(bool on, const std::string& helper_path, const std::string& root) {
     const std::string unit = swap_wipe_unit_path(root);
     const std::string link = wants_link(root);
@@ -59,7 +83,7 @@ bool set_clear_swap_at_shutdown(bool on, const std::string& helper_path, const s
         if (root.empty()) run_tool(systemctl(root, {"daemon-reload"}));
         return ok;
     }
-    if (helper_path.empty() || helper_path.front() != '/') return false;
+    if (!swap_helper_refusal(helper_path, root).empty()) return false;
     if (!replace_file(unit, swap_wipe_unit_text(helper_path))) return false;
     if (run_tool(systemctl(root, {"enable", swap_wipe_unit_name})) != 0) {
         // Without systemctl (or a system image it cannot handle) the link it would make.

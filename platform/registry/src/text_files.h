@@ -9,8 +9,8 @@ namespace varn32reg {
 
 // Creates the missing folders of path's parent. False when that fails.
 bool make_parent_folders(const std::string& path);
-// Writes content to path (mode applies to a newly made file). False on any failure, and the
-// old file, if any, is then unchanged.
+// Writes content to path (mode applies to a newly made file); a symbolic link is written
+// through to its target. False on any failure, and the old file, if any, is then unchanged.
 bool replace_file(const std::string& path, const std::string& content, unsigned mode = 0644);
 // The whole file; nothing when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);

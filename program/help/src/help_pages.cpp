@@ -40,10 +40,12 @@ QString help_topic_address(const std::u16string& index_file, int topic)
 bool open_help_page(QWidget* owner, const QString& page)
 {
     const std::u16string& index_file = globals().paths.help_file;
-    const QString address = page.isEmpty() ? help_topic_address(index_file, help_contents)
-                                           : help_page_address(index_file, page);
-    const QString file = address.section(QLatin1Char('#'), 0, 0);
-    if (!address.isEmpty() && QFileInfo(file).isFile() && open_browser_to(address))
+    // The anchor is the page's own ("page.html#topic"); the folder above may hold a "#" too.
+    const qsizetype hash = page.indexOf(QLatin1Char('#'));
+    const QString anchor = hash < 0 ? QString() : page.mid(hash + 1);
+    const QString file = page.isEmpty() ? help_topic_address(index_file, help_contents)
+                                        : help_page_address(index_file, hash < 0 ? page : page.left(hash));
+    if (!file.isEmpty() && QFileInfo(file).isFile() && open_browser_to(file, anchor))
         return true;
     msgbox(owner, QStringLiteral("Unable to open the help file:\n%1").arg(file), QString(),
            mb::ok | mb::icon_warning);

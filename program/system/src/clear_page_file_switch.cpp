@@ -1,4 +1,4 @@
-#include "program/helper_programs.h"
+#include "program/swap_switch.h"
 #include "program/globals_singleton.h"
 #include "program/system_switches.h"
 #include "varn32qt/message_boxes.h"
@@ -7,12 +7,9 @@
 void clear_page_file_switch(bool read, QWidget* parent)
 {
     _program_options& options = globals().options;
-    if (!read && options.is_admin &&
-        !varn32reg::set_clear_swap_at_shutdown(options.pagefile_cleared, swap_wipe_helper_path()))
-        msgbox(parent,
-               QStringLiteral("Unable to set 'Clear system page file at computer shutdown'. You may not have "
-                              "permission to do so."),
-               QString(), mb::ok | mb::icon_warning);
+    std::string why;
+    if (!read && options.is_admin && !switch_swap_clearing(options.pagefile_cleared, std::string(), why))
+        msgbox(parent, swap_switch_failure(why), QString(), mb::ok | mb::icon_warning);
     options.pagefile_cleared = varn32reg::is_clear_swap_at_shutdown();
 }
 

@@ -7,9 +7,9 @@
 bool associate_encrypted_files()
 {
     const std::string program = program_file_path();
-    const std::string command = "\"" + program + "\" \"%1\"";
     const std::string icon = program + ",0";
-    return varn32reg::setup_file_association(".drp", "quenderlock_file", "Encrypted File", command.c_str(),
+    // As arguments: a path holding a double quote has no Windows-form command.
+    return varn32reg::setup_file_association(".drp", "quenderlock_file", "Encrypted File", {program, "%1"},
                                              icon.c_str());
 }
 

@@ -4,12 +4,14 @@
 #include <QPixmap>
 #include <QRegion>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "varn32skin/export.h"
 
+class QObject;
 class QPainter;
 class QWidget;
 
@@ -57,8 +59,12 @@ public:
 
     const std::u16string& skin_file() const { return skin_file_; }
     const std::u16string& bitmap_file() const { return bitmap_file_; }
-    // The window's shape: the bitmap's rectangle without the transparent pixels.
-    const QRegion& region() const { return region_; }
+    // The window's shape: the bitmap's rectangle without the transparent pixels (made on
+    // request: a region of a speckled bitmap can hold millions of rectangles).
+    QRegion region() const;
+    // The same shape as a 1-bit mask (MonoLSB, bit set for a kept pixel): what an X server is
+    // given, in a request whose size does not depend on the shape.
+    const QImage& mask() const { return mask_; }
 
 private:
     void cleanup();
@@ -73,7 +79,9 @@ private:
     std::u16string bitmap_path_;
     std::uint16_t file_version_ = 0;
     QImage bitmap_;
-    QRegion region_;
+    QImage mask_;
+    // Gives the window its shape again when its native window is made anew.
+    std::unique_ptr<QObject> shape_keeper_;
     std::uint16_t bmp_w_ = 0;
     std::uint16_t bmp_h_ = 0;
     // The bitmap ready for drawing; made only once built (a pixmap needs the window system,
@@ -83,8 +91,10 @@ private:
     bool applied_ = false;
 };
 
-// The region of an image without its pixels of exactly the colour (red, green, blue): one
-// rectangle per run of kept pixels in a row. Exposed for the tests.
+// The shape of an image without its pixels of exactly the colour (red, green, blue), as a 1-bit
+// mask (MonoLSB, bit set for a kept pixel) and as a region (one rectangle per run of kept
+// pixels in a row). Exposed for the tests.
+VARN32SKIN_API QImage mask_without_colour(const QImage& rgb888, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 VARN32SKIN_API QRegion region_without_colour(const QImage& rgb888, std::uint8_t red, std::uint8_t green,
                                              std::uint8_t blue);
 

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "varn32/paths.h"
 #include "varn32/system.h"
+#include "varn32qt/qt_strings.h"
 
 namespace {
 
@@ -20,24 +22,29 @@ bool hand_to_desktop(const QUrl& url)
 
 } // namespace
 
-QString browser_address(const QString& address)
+QString browser_address(const QString& address, const QString& anchor)
 {
+    QString result;
     if (address.startsWith(QLatin1Char('/'))) {
-        // A path, perhaps with an anchor of a help topic.
-        const qsizetype hash = address.indexOf(QLatin1Char('#'));
-        QUrl url = QUrl::fromLocalFile(hash < 0 ? address : address.left(hash));
-        if (hash >= 0)
-            url.setFragment(address.mid(hash + 1));
-        return url.toString(QUrl::FullyEncoded);
+        // The file name's own bytes (a name need not be UTF-8), each reserved one encoded.
+        std::string native;
+        if (!path_to_native(to_u16(address), native))
+            return QString();
+        result = QStringLiteral("file://") +
+                 QString::fromLatin1(QByteArray::fromStdString(native).toPercentEncoding("/"));
+    } else {
+        result = QUrl(address).toString(QUrl::FullyEncoded);
     }
-    return QUrl(address).toString(QUrl::FullyEncoded);
+    if (!anchor.isEmpty())
+        result += QLatin1Char('#') + QString::fromLatin1(QUrl::toPercentEncoding(anchor));
+    return result;
 }
 
-bool open_browser_to(const QString& address)
+bool open_browser_to(const QString& address, const QString& anchor)
 {
     if (address.trimmed().isEmpty())
         return false;
-    const QUrl url(browser_address(address));
+    const QUrl url(browser_address(address, anchor), QUrl::StrictMode);
     return url.isValid() && hand_to_desktop(url);
 }
 

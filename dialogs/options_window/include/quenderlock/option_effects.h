@@ -35,8 +35,6 @@ bool set_pagefile_clearing(bool on, QString& error);
 
 // The ".drp" file association (type "quenderlock_file").
 bool file_association_exists();
-bool setup_file_association(const std::string& extension, const std::string& type_name, const std::string& description,
-                            const std::string& open_command, const std::string& icon);
 bool remove_file_association(const std::string& extension, const std::string& type_name);
 
 // The file-manager extension for ".drp" files: its state, and the registration tool run with

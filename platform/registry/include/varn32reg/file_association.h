@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The file association for one extension, per user: a shared-mime-info type with the
 // extension's glob ($XDG_DATA_HOME/mime/packages/<class>.xml), a desktop entry that opens files
@@ -21,6 +22,10 @@ std::string desktop_id_for_class(std::string_view class_name);
 // UTF-8 of at most 1024 bytes. False when an argument is malformed or a step fails.
 bool setup_file_association(const char* extension, const char* class_name, const char* description,
                             const char* open_command, const char* icon);
+// The same with the open command as its arguments ("%1" standing for the file): nothing to
+// unquote, so the program's path may hold any character, quotes included.
+bool setup_file_association(const char* extension, const char* class_name, const char* description,
+                            const std::vector<std::string>& open_arguments, const char* icon);
 // Removes the type, the desktop entry and the default made for them. False when a file stays.
 bool remove_file_association(const char* extension, const char* class_name);
 // Whether the user has a type for the extension (its glob in one of the user's type packages).

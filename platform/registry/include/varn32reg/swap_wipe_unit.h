@@ -18,8 +18,15 @@ inline constexpr char swap_wipe_unit_name[] = "quenderlock-swapwipe.service";
 std::string swap_wipe_unit_text(const std::string& helper_path);
 std::string swap_wipe_unit_path(const std::string& root = {});
 
+// Why the unit may not name helper_path (a path in the system under root), or "" when it may:
+// the helper runs as root at every shutdown, so it must be a regular executable file owned by
+// root that no one else can change, in folders (from "/" down) owned by root that no one else
+// can write.
+std::string swap_helper_refusal(const std::string& helper_path, const std::string& root = {});
+
 // On: writes and enables the unit (and starts it on this machine so it runs at this shutdown);
-// off: disables and removes it. False when the change could not be made.
+// off: disables and removes it. False when the change could not be made, or the helper is
+// refused (swap_helper_refusal).
 bool set_clear_swap_at_shutdown(bool on, const std::string& helper_path, const std::string& root = {});
 // Whether the unit is installed and enabled.
 bool is_clear_swap_at_shutdown(const std::string& root = {});

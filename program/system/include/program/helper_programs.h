@@ -6,7 +6,8 @@
 
 // The running program's full path.
 std::string program_file_path();
-// The swap-wiping helper: beside the program (build tree), else in the installed tree's library
-// folder (../lib/quenderlock, or ../lib/<multiarch>/quenderlock under /usr). Empty when neither
-// exists.
+// The installed swap-wiping helper (the library folder of the installed tree): the only one a
+// unit run as root at shutdown may name, wherever the running program is.
 std::string swap_wipe_helper_path();
+// The installed swap switch run through pkexec.
+std::string swap_switch_path();

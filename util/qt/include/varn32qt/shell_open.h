@@ -8,11 +8,14 @@
 // file's type, the file manager.
 
 // Opens a web address ("https://...") or a local document or file (an absolute path or a
-// "file:" address, an anchor allowed) with the desktop's opener (xdg-open). True when the
+// "file:" address) with the desktop's opener (xdg-open), at the anchor when one is given. A
+// path is a file name as it stands: a "#" or "?" in it is part of the name. True when the
 // opener was started; false for an empty address or when no opener could be started.
-VARN32QT_API bool open_browser_to(const QString& address);
+VARN32QT_API bool open_browser_to(const QString& address, const QString& anchor = QString());
 // Shows the folder in the desktop's file manager. True when the file manager was started.
 VARN32QT_API bool explore_dir(const QString& path);
 
-// The address open_browser_to hands over: web addresses as they are, paths as "file:" ones.
-VARN32QT_API QString browser_address(const QString& address);
+// The address open_browser_to hands over: web addresses as they are, paths as "file://" ones
+// with every byte but letters, digits, "-._~" and "/" percent-encoded (an opener that cuts a
+// file address at "#" or "?" then still gets the whole name), the anchor after a "#".
+VARN32QT_API QString browser_address(const QString& address, const QString& anchor = QString());
