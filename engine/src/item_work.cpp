@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "codec/errors.h"
 #include "codec/key_derivation.h"
+#include "codec/strong_format.h"
 #include "codec/transform.h"
 #include "varn32cipher/varn32cipher.h"
 #include "platform_file.h"
@@ -102,6 +104,29 @@ bool has_control_character(const std::u16string& name) {
     for (const char16_t c : name)
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
     return false;
+}
+
+// A stored name must be a plain file name: anything that walks out of the output folder, or
+// names the folder itself, marks a forged file. Windows (the self-extracting stub) also takes
+// '\\' as a separator and ':' for a drive or a stream.
+#if defined(_WIN32)
+constexpr const char16_t* name_breakers = u"/\\:";
+#else
+constexpr const char16_t* name_breakers = u"/";
+#endif
+
+bool is_plain_file_name(const std::u16string& name) {
+    if (name.empty() || name == u"." || name == u"..") return false;
+    return name.find_first_of(name_breakers) == std::u16string::npos && !has_control_character(name);
+}
+
+bool is_strong_file(FileStream& source) {
+    uint8_t start[6] = {};
+    uint32_t count = sizeof start;
+    const bool strong = source.Read(start, count) && count == sizeof start && std::memcmp(start, "drp", 4) == 0 &&
+                        format::get_u16(start + 4) == strong::version;
+    source.Seek(0);
+    return strong;
 }
 
 SafeBuffer& pooled(item_context& ctx, secure_pool& own, pool_purpose purpose, uint32_t size) {

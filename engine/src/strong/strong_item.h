@@ -1,0 +1,43 @@
+#pragma once
+
+// The two per-file steps of the authenticated format and the memory they share.
+
+#include <cstdint>
+#include <string>
+
+#include "codec/file_item.h"
+#include "codec/strong_format.h"
+
+namespace codec::strong {
+
+// Chunks per read or write.
+inline constexpr uint32_t piece_chunks = 16;
+// The data buffer: a piece of plaintext, then the same piece encrypted with its tags (and room
+// for the header and info record ahead of the first one).
+inline constexpr uint32_t work_buffer_size =
+    piece_chunks * chunk_bytes + static_cast<uint32_t>(data_offset) + piece_chunks * (chunk_bytes + tag_bytes) + 16;
+// The small buffer: the info record in clear, then the file's keys.
+inline constexpr uint32_t work_info_offset = 0;
+inline constexpr uint32_t work_keys_offset = 1024;
+inline constexpr uint32_t work_small_size = 2048;
+
+// Content chunks of a file of size bytes: at least one (an empty file has one empty chunk).
+constexpr uint64_t chunk_count(uint64_t size) { return size == 0 ? 1 : (size + chunk_bytes - 1) / chunk_bytes; }
+// The length of a version-4096 file holding size bytes.
+constexpr uint64_t file_size_for(uint64_t size) { return data_offset + size + chunk_count(size) * tag_bytes; }
+
+inline void put_u64(uint8_t* p, uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline uint64_t get_u64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, ::codec::detail::pending_output& out,
+                  std::u16string& hint);
+void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, ::codec::detail::pending_output& out,
+                  std::u16string& hint);
+
+} // namespace codec::strong
