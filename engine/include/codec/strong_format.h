@@ -62,8 +62,9 @@ struct costs {
     uint32_t memory_kib = 0;
     bool operator==(const costs&) const = default;
 };
-// About half a second and 256 MiB on the machine the program was tuned on.
-inline constexpr costs default_costs{3, 262144};
+// Three passes over 128 MiB: 0.53 s of processor time on the machine the program was tuned on
+// (two passes over 64 MiB took 0.23 s, three over 256 MiB 1.0 s).
+inline constexpr costs default_costs{3, 131072};
 inline constexpr uint32_t max_passes = 64;
 inline constexpr uint32_t max_memory_kib = 4u << 20; // 4 GiB
 inline constexpr uint32_t min_memory_kib = 8;
