@@ -8,11 +8,14 @@
 #include <set>
 
 #include "codec/batch_job.h"
+#include "codec/file_info.h"
 #include "codec/format.h"
+#include "codec/sfx.h"
 #include "codec/strong_format.h"
 #include "engine_test_support.h"
 #include "strong/strong_item.h"
 #include "varn32/strings.h"
+#include "varn32cipher/varn32cipher.h"
 
 using namespace codec;
 using engine_test::pattern;
@@ -292,6 +295,55 @@ TEST_F(StrongFormat, ForgedHeadersAreRefusedBeforeAnyKeyIsDerived) {
     EXPECT_THROW(strong::parse_header(bytes.data()), err_exception);
     const auto fields = strong::parse_header(file.data());
     EXPECT_EQ(fields.cost, test_costs);
+}
+
+TEST_F(StrongFormat, HeaderReadersShowHintAndAlgorithmAndTheNameAfterThePassword) {
+    options.hint = u"a hint";
+    const fs::path drp = encrypt(pattern(100), 1, "named.txt");
+    const format::header_info header = read_file_header(u16(drp));
+    EXPECT_EQ(header.version, 4096);
+    EXPECT_EQ(header.algorithm, 1);
+    EXPECT_EQ(header.hint, u"a hint");
+    EXPECT_TRUE(is_strong_format_file(u16(drp)));
+
+    ASSERT_TRUE(varn32cipher::initialize());
+    derived_keys keys;
+    engine_test::derive(u"secret", keys);
+    const auto name_with = [&](const std::u16string& password) {
+        strong::key_cache cache;
+        engine_test::password_buffer p(password);
+        EXPECT_TRUE(cache.set_password(p.buffer, p.units));
+        try {
+            return read_stored_name(u16(drp), keys, &cache);
+        } catch (const err_exception& e) {
+            return e.text();
+        }
+    };
+    EXPECT_EQ(name_with(u"secret"), u"named.txt");
+    EXPECT_EQ(name_with(u"wrong"), u"Invalid password");
+    try {
+        read_stored_name(u16(drp), keys); // a reader without the format's keys
+        FAIL();
+    } catch (const err_exception& e) {
+        EXPECT_EQ(e.code(), err_version);
+    }
+}
+
+class recording_prompts : public sfx_prompts {
+public:
+    bool ask_yes_no(const std::u16string&, const std::u16string&) override { return true; }
+    void show_message(box_kind, const std::u16string&, const std::u16string& text) override { shown = text; }
+    std::u16string shown;
+};
+
+TEST_F(StrongFormat, SelfExtractingProgramsRefuseTheFormatWithAReason) {
+    const fs::path drp = encrypt(pattern(100));
+    write_bytes(dir / "stub.sfx", pattern(1000));
+    recording_prompts prompts;
+    std::u16string message;
+    EXPECT_FALSE(create_sfx(prompts, u16(drp), u16(dir / "stub.sfx"), nullptr, {&message, 8192}, nullptr));
+    EXPECT_NE(message.find(u"authenticated format (version 4096)"), std::u16string::npos);
+    EXPECT_FALSE(fs::exists(dir / "plain.exe"));
 }
 
 // 5 GiB in a sparse file: sizes beyond 32 bits. Takes minutes; run with QL_LONG_TESTS=1.

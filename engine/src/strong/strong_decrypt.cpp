@@ -30,61 +30,79 @@ uint32_t read_up_to(FileStream& source, uint8_t* data, uint32_t count) {
 
 } // namespace
 
-void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, ::codec::detail::pending_output& out,
-                  std::u16string& hint) {
-    namespace d = ::codec::detail;
-    const item_settings& settings = *ctx.settings;
-    if (!ctx.strong_keys) throw err_exception(err_version);
-
+void open_file(FileStream& source, key_cache& cache, uint8_t* keys, uint8_t* record, uint8_t* info,
+               opened_file& opened) {
     uint8_t header[header_size] = {};
     const uint32_t header_read = read_up_to(source, header, header_size);
-    const header_fields fields = parse_header(header);
-    hint = fields.hint;
-    ctx.file_algorithm = fields.algorithm;
+    opened.header = parse_header(header);
+    opened.header_read = true;
     if (header_read != header_size) throw err_exception(err_checksum);
 
-    d::secure_pool own;
-    SafeBuffer& small = d::pooled(ctx, own, d::pool_sealed, work_small_size);
-    const d::wipe_on_exit small_wipe{small.data(), work_small_size};
-    uint8_t* info = small.data() + work_info_offset;
-    uint8_t* keys = small.data() + work_keys_offset;
-
     // The password is checked on its own, so a wrong one is told from a damaged file.
-    const uint8_t* password_key = ctx.strong_keys->reading_key(fields.salt, fields.cost);
+    const uint8_t* password_key = cache.reading_key(opened.header.salt, opened.header.cost);
     uint8_t expected[tag_bytes];
     detail::password_check(password_key, expected);
     if (!detail::equal16(expected, header + check_offset)) throw err_exception(err_password);
     detail::file_keys(password_key, header + nonce_offset, keys);
     detail::header_tag(detail::mac_key(keys), header, expected);
     if (!detail::equal16(expected, header + header_tag_offset)) throw err_exception(err_checksum);
-    varn32cipher::select_algorithm(fields.algorithm);
+    varn32cipher::select_algorithm(opened.header.algorithm);
     varn32cipher::select_key(detail::cipher_key(keys));
 
+    if (read_up_to(source, record, info_record_size) != info_record_size ||
+        !detail::chunk_tag_matches(detail::mac_key(keys), 0, detail::chunk_info, record, info_size,
+                                   record + info_size))
+        throw err_exception(err_checksum);
+    detail::crypt_chunk(0, record, info, info_size);
+    opened.name.clear();
+    for (std::size_t i = 0; i < info_name_bytes / 2; ++i) {
+        const char16_t c = format::get_u16(info + 2 * i);
+        if (c == 0) break;
+        opened.name.push_back(c);
+    }
+    opened.plain_size = get_u64(info + info_plain_size_offset);
+    opened.modified = get_u64(info + info_time_offset);
+    // The size is authenticated: a file of any other length was cut or extended.
+    const uint64_t total = source.full_size();
+    if (opened.plain_size > total || total != file_size_for(opened.plain_size)) throw err_exception(err_checksum);
+    if (!::codec::detail::is_plain_file_name(opened.name)) throw err_exception(err_invalid_file);
+}
+
+void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, ::codec::detail::pending_output& out,
+                  std::u16string& hint) {
+    namespace d = ::codec::detail;
+    const item_settings& settings = *ctx.settings;
+    if (!ctx.strong_keys) throw err_exception(err_version);
+
+    d::secure_pool own;
+    SafeBuffer& small = d::pooled(ctx, own, d::pool_sealed, work_small_size);
+    const d::wipe_on_exit small_wipe{small.data(), work_small_size};
+    uint8_t* info = small.data() + work_info_offset;
+    uint8_t* keys = small.data() + work_keys_offset;
     SafeBuffer& big = d::pooled(ctx, own, d::pool_pieces, work_buffer_size);
     const d::wipe_on_exit big_wipe{big.data(), work_buffer_size};
     uint8_t* plain = big.data();
     uint8_t* sealed = big.data() + piece_chunks * chunk_bytes;
 
-    if (read_up_to(source, sealed, info_record_size) != info_record_size ||
-        !detail::chunk_tag_matches(detail::mac_key(keys), 0, detail::chunk_info, sealed, info_size,
-                                   sealed + info_size))
-        throw err_exception(err_checksum);
-    detail::crypt_chunk(0, sealed, info, info_size);
-    std::u16string name;
-    for (std::size_t i = 0; i < info_name_bytes / 2; ++i) {
-        const char16_t c = format::get_u16(info + 2 * i);
-        if (c == 0) break;
-        name.push_back(c);
+    opened_file opened;
+    try {
+        open_file(source, *ctx.strong_keys, keys, sealed, info, opened);
+    } catch (const err_exception&) {
+        // The hint and algorithm count also when the password is wrong.
+        if (opened.header_read) {
+            hint = opened.header.hint;
+            ctx.file_algorithm = opened.header.algorithm;
+        }
+        throw;
     }
-    const uint64_t plain_size = get_u64(info + info_plain_size_offset);
-    // The size is authenticated: a file of any other length was cut or extended.
+    hint = opened.header.hint;
+    ctx.file_algorithm = opened.header.algorithm;
+    const uint64_t plain_size = opened.plain_size;
     const uint64_t total = source.full_size();
-    if (plain_size > total || total != file_size_for(plain_size)) throw err_exception(err_checksum);
-    if (!d::is_plain_file_name(name)) throw err_exception(err_invalid_file);
 
     const std::u16string folder =
         settings.output_folder.empty() ? extract_path_from_filename(path) : settings.output_folder;
-    ctx.destination = folder + name;
+    ctx.destination = folder + opened.name;
     d::check_destination(ctx.destination, path, settings.overwrite);
     d::sweep_folder_once(ctx, folder);
     out.create(ctx.destination, settings.durable_outputs, source.permissions());

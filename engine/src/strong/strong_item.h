@@ -35,6 +35,22 @@ inline uint64_t get_u64(const uint8_t* p) {
     return v;
 }
 
+// What a reader learns from a file's header and info record.
+struct opened_file {
+    bool header_read = false; // header holds the clear fields (also when a later check failed)
+    header_fields header;
+    std::u16string name;
+    uint64_t plain_size = 0;
+    uint64_t modified = 0; // 100-ns intervals since 1601
+};
+
+// Reads the header and the info record from the start of source and checks both: keys receives
+// the file's keys (64 bytes), record is room for the info record as stored, info for it in
+// clear (all secure memory of the caller); the cipher library is left with the file's cipher
+// and key. Throws error 5 or 6 for the header, 7 for a wrong password, 8 for a changed file.
+void open_file(FileStream& source, key_cache& cache, uint8_t* keys, uint8_t* record, uint8_t* info,
+               opened_file& opened);
+
 void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, ::codec::detail::pending_output& out,
                   std::u16string& hint);
 void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, ::codec::detail::pending_output& out,
