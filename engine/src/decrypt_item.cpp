@@ -54,12 +54,7 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     }
     if (!detail::is_plain_file_name(fields.stored_name)) throw err_exception(err_invalid_file);
 
-    const std::u16string folder =
-        settings.output_folder.empty() ? extract_path_from_filename(path) : settings.output_folder;
-    ctx.destination = folder + fields.stored_name;
-    detail::check_destination(ctx.destination, path, settings.overwrite);
-    detail::sweep_folder_once(ctx, folder);
-    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+    detail::create_decrypted_output(ctx, path, fields.stored_name, source, out);
     FileStream& dest = out.stream();
 
     // Only the plain size goes out; the filler of the last block is never written. Larger files

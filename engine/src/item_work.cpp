@@ -135,6 +135,17 @@ SafeBuffer& pooled(item_context& ctx, secure_pool& own, pool_purpose purpose, ui
     return *buffer;
 }
 
+void create_decrypted_output(item_context& ctx, const std::u16string& path, const std::u16string& stored_name,
+                             FileStream& source, pending_output& out) {
+    const item_settings& settings = *ctx.settings;
+    const std::u16string folder =
+        settings.output_folder.empty() ? extract_path_from_filename(path) : settings.output_folder;
+    ctx.destination = folder + stored_name;
+    check_destination(ctx.destination, path, settings.overwrite);
+    sweep_folder_once(ctx, folder);
+    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+}
+
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite) {
     if (!file_or_dir_exists(destination)) return;
     if (!overwrite) throw err_exception(err_exists, destination);

@@ -74,6 +74,11 @@ bool is_plain_file_name(const std::u16string& name);
 // leaves the reading position at the start.
 bool is_strong_file(FileStream& source);
 
+// The output of decrypting path into the file stored_name: in the output folder (beside path
+// without one), checked, the folder swept once, and the hidden output created.
+void create_decrypted_output(item_context& context, const std::u16string& path, const std::u16string& stored_name,
+                             FileStream& source, pending_output& out);
+
 // Checks the destination before anything is written: error 4 when it exists and overwriting is
 // off; error 3 when it exists but cannot be replaced (a folder, or the source itself).
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite);

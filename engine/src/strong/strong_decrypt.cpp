@@ -74,15 +74,11 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     const item_settings& settings = *ctx.settings;
     if (!ctx.strong_keys) throw err_exception(err_version);
 
-    d::secure_pool own;
-    SafeBuffer& small = d::pooled(ctx, own, d::pool_sealed, work_small_size);
-    const d::wipe_on_exit small_wipe{small.data(), work_small_size};
-    uint8_t* info = small.data() + work_info_offset;
-    uint8_t* keys = small.data() + work_keys_offset;
-    SafeBuffer& big = d::pooled(ctx, own, d::pool_pieces, work_buffer_size);
-    const d::wipe_on_exit big_wipe{big.data(), work_buffer_size};
-    uint8_t* plain = big.data();
-    uint8_t* sealed = big.data() + piece_chunks * chunk_bytes;
+    work_memory memory(ctx);
+    uint8_t* info = memory.info();
+    uint8_t* keys = memory.keys();
+    uint8_t* plain = memory.plain();
+    uint8_t* sealed = memory.sealed();
 
     opened_file opened;
     try {
@@ -100,12 +96,7 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     const uint64_t plain_size = opened.plain_size;
     const uint64_t total = source.full_size();
 
-    const std::u16string folder =
-        settings.output_folder.empty() ? extract_path_from_filename(path) : settings.output_folder;
-    ctx.destination = folder + opened.name;
-    d::check_destination(ctx.destination, path, settings.overwrite);
-    d::sweep_folder_once(ctx, folder);
-    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+    d::create_decrypted_output(ctx, path, opened.name, source, out);
     FileStream& dest = out.stream();
 
     const uint64_t chunks = chunk_count(plain_size);

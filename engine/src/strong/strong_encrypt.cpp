@@ -33,15 +33,11 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
 
     // Secure memory: the info record in clear, the file's keys, and the two halves of the
     // data buffer (plaintext and encrypted chunks with their tags).
-    d::secure_pool own;
-    SafeBuffer& small = d::pooled(ctx, own, d::pool_sealed, work_small_size);
-    const d::wipe_on_exit small_wipe{small.data(), work_small_size};
-    uint8_t* info = small.data() + work_info_offset;
-    uint8_t* keys = small.data() + work_keys_offset;
-    SafeBuffer& big = d::pooled(ctx, own, d::pool_pieces, work_buffer_size);
-    const d::wipe_on_exit big_wipe{big.data(), work_buffer_size};
-    uint8_t* plain = big.data();
-    uint8_t* sealed = big.data() + piece_chunks * chunk_bytes;
+    work_memory memory(ctx);
+    uint8_t* info = memory.info();
+    uint8_t* keys = memory.keys();
+    uint8_t* plain = memory.plain();
+    uint8_t* sealed = memory.sealed();
 
     // Header and keys.
     uint8_t header[header_size];

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/file_item.h"
+#include "item_work.h"
 #include "codec/strong_format.h"
 
 namespace codec::strong {
@@ -20,6 +21,32 @@ inline constexpr uint32_t work_buffer_size =
 inline constexpr uint32_t work_info_offset = 0;
 inline constexpr uint32_t work_keys_offset = 1024;
 inline constexpr uint32_t work_small_size = 2048;
+
+// The secure memory of one file, the batch's where it has a pool, wiped when the file ends
+// however it ends: the info record in clear and the file's keys; a piece of plaintext and the
+// same piece encrypted with its tags. Throws error 2 when the memory cannot be had.
+class work_memory {
+public:
+    explicit work_memory(item_context& context)
+        : small_(::codec::detail::pooled(context, own_, ::codec::detail::pool_sealed, work_small_size)),
+          big_(::codec::detail::pooled(context, own_, ::codec::detail::pool_pieces, work_buffer_size)) {}
+    ~work_memory() {
+        secure_wipe(small_.data(), work_small_size);
+        secure_wipe(big_.data(), work_buffer_size);
+    }
+    work_memory(const work_memory&) = delete;
+    work_memory& operator=(const work_memory&) = delete;
+
+    uint8_t* info() { return small_.data() + work_info_offset; }
+    uint8_t* keys() { return small_.data() + work_keys_offset; }
+    uint8_t* plain() { return big_.data(); }
+    uint8_t* sealed() { return big_.data() + piece_chunks * chunk_bytes; }
+
+private:
+    ::codec::detail::secure_pool own_;
+    SafeBuffer& small_;
+    SafeBuffer& big_;
+};
 
 // Content chunks of a file of size bytes: at least one (an empty file has one empty chunk).
 constexpr uint64_t chunk_count(uint64_t size) { return size == 0 ? 1 : (size + chunk_bytes - 1) / chunk_bytes; }
