@@ -47,7 +47,7 @@ void open_file(FileStream& source, key_cache& cache, uint8_t* keys, uint8_t* rec
     detail::header_tag(detail::mac_key(keys), header, expected);
     if (!detail::equal16(expected, header + header_tag_offset)) throw err_exception(err_checksum);
     varn32cipher::select_algorithm(opened.header.algorithm);
-    varn32cipher::select_key(detail::cipher_key(keys));
+    varn32cipher::select_key_bits(detail::cipher_key(keys), 256); // raw bytes, zeros included
 
     if (read_up_to(source, record, info_record_size) != info_record_size ||
         !detail::chunk_tag_matches(detail::mac_key(keys), 0, detail::chunk_info, record, info_size,

@@ -54,7 +54,7 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     detail::password_check(password_key, header + check_offset);
     detail::file_keys(password_key, header + nonce_offset, keys);
     detail::header_tag(detail::mac_key(keys), header, header + header_tag_offset);
-    varn32cipher::select_key(detail::cipher_key(keys));
+    varn32cipher::select_key_bits(detail::cipher_key(keys), 256); // raw bytes, zeros included
 
     // The info record: name, size, time; the unused bytes are zero.
     std::memset(info, 0, info_size);
