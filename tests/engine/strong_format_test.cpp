@@ -102,6 +102,8 @@ TEST_F(StrongFormat, EveryCipherRoundTripsEverySizeAroundTheChunks) {
             ASSERT_EQ(file.size(), strong::file_size_for(size));
             EXPECT_EQ(format::get_u16(file.data() + 4), 4096);
             EXPECT_EQ(file[6], algorithm);
+            // The reader takes the file's cipher, whatever the batch would encrypt with.
+            job.algorithm_number = (algorithm + 1) % 4;
             EXPECT_EQ(decrypt(drp), decrypted);
             EXPECT_EQ(read_bytes(dir / "plain.txt"), bytes);
             EXPECT_EQ(job.file_algorithm(), algorithm);
