@@ -81,6 +81,8 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     uint8_t* sealed = memory.sealed();
 
     opened_file opened;
+    // Until the size is known, the info record is all the big buffer holds.
+    memory.limit_to(0);
     try {
         open_file(source, *ctx.strong_keys, keys, sealed, info, opened);
     } catch (const err_exception&) {
@@ -94,6 +96,7 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     hint = opened.header.hint;
     ctx.file_algorithm = opened.header.algorithm;
     const uint64_t plain_size = opened.plain_size;
+    memory.limit_to(plain_size);
     const uint64_t total = source.full_size();
 
     d::create_decrypted_output(ctx, path, opened.name, source, out);

@@ -34,6 +34,7 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     // Secure memory: the info record in clear, the file's keys, and the two halves of the
     // data buffer (plaintext and encrypted chunks with their tags).
     work_memory memory(ctx);
+    memory.limit_to(plain_size);
     uint8_t* info = memory.info();
     uint8_t* keys = memory.keys();
     uint8_t* plain = memory.plain();
