@@ -51,4 +51,12 @@ for name in drp_reader sfx_payload; do mkdir -p "$corpus/$name"; done
 # sfx_payload: 1 the payload behind a stub of zeros; 0 a whole program (a stub area and payload).
 { printf '\001'; cat "$work/note.drp"; } > "$corpus/sfx_payload/payload"
 { printf '\000'; head -c 52224 /dev/zero; cat "$work"/s/*.drp; } > "$corpus/sfx_payload/program"
+# strong_reader: 1 a plaintext the harness encrypts, then changes (byte 1: 0 none, 1 a bit, 2 a
+# cut, 3 two chunks swapped, 4 one chunk over another; bytes 2 to 5 the place); 0 a raw file.
+seed strong_reader unchanged '\001\000\000\000\000\000the quick brown fox'
+seed strong_reader flipped '\001\001\023\004\000\000the quick brown fox'
+seed strong_reader cut '\001\002\020\003\000\000the quick brown fox'
+{ printf '\001\003\000\000\001\000'; head -c 140000 /dev/zero | tr '\0' 'x'; } > "$corpus/strong_reader/swapped"
+"$cli" --quiet --password-file "$work/pw" --strong --output-dir "$work/st" "$work/note.txt" > /dev/null
+{ printf '\000'; cat "$work"/st/*.drp; } > "$corpus/strong_reader/raw"
 echo "seeds written to $corpus"

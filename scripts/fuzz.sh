@@ -44,7 +44,7 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_erro
 dictionary() {
   case "$1" in
     ini_reader|util_values|encrypt_folders_file|bookmarks_file) echo "$root/fuzz/dict/ini.dict" ;;
-    drp_reader|sfx_payload) echo "$root/fuzz/dict/drp.dict" ;;
+    drp_reader|sfx_payload|strong_reader) echo "$root/fuzz/dict/drp.dict" ;;
   esac
 }
 

@@ -14,6 +14,8 @@ program_packages=(
   libssl-dev
   # utility library
   libblkid-dev
+  # the authenticated format's key derivation (Argon2id) and MACs
+  libsodium-dev
   # desktop program
   qt6-base-dev qt6-base-dev-tools libtinyxml-dev libvorbis-dev libsdl2-dev libx11-dev
   # skins: the window's shape goes to the X server as a bitmap (SHAPE extension)

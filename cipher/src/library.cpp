@@ -58,10 +58,15 @@ void select_algorithm(int id) {
 }
 
 void select_key(const unsigned char* key) {
+    if (!key) return;
+    const size_t length = std::strlen(reinterpret_cast<const char*>(key));
+    select_key_bits(key, static_cast<unsigned>(8 * length));
+}
+
+void select_key_bits(const unsigned char* key, unsigned int key_bits) {
     library_state& s = state();
     if (!s.key_setup || !key) return;
-    const size_t length = std::strlen(reinterpret_cast<const char*>(key));
-    s.key_setup(key, static_cast<unsigned>(8 * length));
+    s.key_setup(key, key_bits);
 }
 
 int get_selected_algorithm() { return state().selected; }

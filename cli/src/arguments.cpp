@@ -34,6 +34,9 @@ Options:
   --filter F            all (default), encrypted (".drp" files only) or plain (others only)
   --no-recurse          take only the files directly inside a given folder
   --obfuscate           give encrypted files random names (the real name is stored inside)
+  --strong              encrypt into the authenticated format (version 4096: a slow, salted
+                        password key, every byte authenticated); decrypting needs no option.
+                        Self-extracting programs cannot hold such files
   --erase-originals     delete each original after the whole batch, if its file succeeded
   --overwrite           replace existing outputs (only once the replacement is complete)
   --quiet               no progress display
@@ -50,7 +53,7 @@ Options:
 Output: one line per processed file on standard output: the status ("Encrypted", "Decrypted" or
 the error text), a tab, the source path, a tab, and the destination path or "ERROR". An original
 that --erase-originals could not delete gets a line of its own ("Original not erased [reason]").
-With --info: the path, "format 2048", "algorithm AES" and "hint TEXT" (or "no hint"), separated
+With --info: the path, "format 2048" (or 4096), "algorithm AES" and "hint TEXT" (or "no hint"), separated
 by tabs. With --sfx: "SFX create process success" or the reason it failed, the encrypted file
 and the program made or "ERROR". Progress goes to standard error when it is a terminal. A PATH
 that is missing or cannot be read gets one error line on standard error; the others are still
@@ -122,6 +125,7 @@ arguments parse_arguments(const std::vector<std::string>& args) {
         else if (name == "--keep-tree") flag = &a.keep_tree;
         else if (name == "--info") flag = &a.info;
         else if (name == "--obfuscate") flag = &a.obfuscate;
+        else if (name == "--strong") flag = &a.strong;
         else if (name == "--erase-originals") flag = &a.erase_originals;
         else if (name == "--overwrite") flag = &a.overwrite;
         else if (name == "--quiet") flag = &a.quiet;

@@ -29,6 +29,7 @@ struct arguments {
     int filter = 0; // 0 all, 1 encrypted only, 2 plain only
     bool recurse = true;
     bool obfuscate = false;
+    bool strong = false; // --strong: the authenticated format (version 4096)
     bool erase_originals = false;
     bool overwrite = false;
     bool keep_tree = false; // --keep-tree: outputs keep their folders below --output-dir

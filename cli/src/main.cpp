@@ -137,6 +137,7 @@ int run(const cli::arguments& args) {
             throw cli::usage_error("the output folder is a file: " + args.output_dir);
     }
     options.obfuscate_names = args.obfuscate;
+    options.strong_format = args.strong;
     options.erase_originals = args.erase_originals;
     options.overwrite = args.overwrite;
 

@@ -272,7 +272,7 @@ void CSelectPasswordDlg::show_options_menu()
         {ID_OBFUSCATE_NAMES, o.obfuscate_names}, {ID_ERASE_ORIGINALS, o.erase_originals},
         {ID_OVERWRITE_EXISTING, o.overwrite_existing}, {ID_CLEAR_PASSWORD_WHEN_DONE, o.clear_password},
         {ID_USE_SCOURMILL, o.use_scourmill}, {ID_AUTO_MINIMIZE, o.auto_minimize_systray},
-        {ID_AUTO_RESTORE, o.auto_restore_systray},
+        {ID_AUTO_RESTORE, o.auto_restore_systray}, {ID_STRONG_FORMAT, o.strong_format},
     };
     std::unique_ptr<QMenu> menu(load_menu_popup(IDR_OPTIONS_MENU, 0, this));
     if (!menu)
@@ -299,6 +299,7 @@ bool CSelectPasswordDlg::toggle_option(int command)
     case ID_USE_SCOURMILL: setting = &o.use_scourmill; break;
     case ID_AUTO_MINIMIZE: setting = &o.auto_minimize_systray; break;
     case ID_AUTO_RESTORE: setting = &o.auto_restore_systray; break;
+    case ID_STRONG_FORMAT: setting = &o.strong_format; break;
     default: return false;
     }
     *setting = !*setting;

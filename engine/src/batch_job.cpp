@@ -6,6 +6,7 @@
 #include "codec/transform.h"
 #include "item_work.h"
 #include "secure_pool.h"
+#include "strong/strong_item.h"
 #include "varn32/files.h"
 #include "varn32/paths.h"
 #include "varn32/values.h"
@@ -86,6 +87,10 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
         else thread_.detach();
     }
     if (!derive_keys(password, password_units, options.safebuffers_type, keys_)) return false;
+    if (!strong_keys_.set_password(password, password_units)) {
+        keys_.release();
+        return false;
+    }
 
     options_ = options;
     files_ = files;
@@ -97,6 +102,7 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
     settings_.obfuscate_names = options.obfuscate_names;
     settings_.overwrite = options.overwrite;
     settings_.durable_outputs = options.erase_originals;
+    settings_.strong_format = options.strong_format;
 
     working_ = true;
     stop_requested_ = false;
@@ -115,6 +121,7 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
     } catch (const std::system_error&) {
         working_ = false;
         keys_.release();
+        strong_keys_.clear();
         return false;
     }
     thread_state_ = std::move(state);
@@ -275,6 +282,9 @@ void codec::thread_body() {
     work_.written_algorithm = -1;
     work_.settings = &settings_;
     work_.keys = &keys_;
+    work_.strong_keys = &strong_keys_;
+    work_.strong_encrypt = strong::encrypt_file;
+    work_.strong_decrypt = strong::decrypt_file;
     work_.stop_requested = &stop_requested_;
     work_.pause_point = [this] { pass_gate(); };
     work_.on_progress = [this](int percent) { send(event_file_progress, percent); };
@@ -311,6 +321,7 @@ void codec::thread_body() {
     }
 
     keys_.zero();
+    strong_keys_.clear();
     pool_holder_->release();
     varn32cipher::release_keys();
     clear_legacy_key();

@@ -19,26 +19,16 @@
 namespace codec {
 namespace {
 
-// A stored name must be a plain file name: anything that walks out of the output folder, or
-// names the folder itself, marks a forged file. Windows (the self-extracting stub) also takes
-// '\\' as a separator and ':' for a drive or a stream.
-#if defined(_WIN32)
-constexpr const char16_t* name_breakers = u"/\\:";
-#else
-constexpr const char16_t* name_breakers = u"/";
-#endif
-
-bool is_plain_file_name(const std::u16string& name) {
-    if (name.empty() || name == u"." || name == u"..") return false;
-    return name.find_first_of(name_breakers) == std::u16string::npos && !detail::has_control_character(name);
-}
-
 void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, detail::pending_output& out,
                   std::u16string& hint) {
     const item_settings& settings = *ctx.settings;
     const uint32_t base = ctx.source_offset;
     // The data is read straight into the writer's slots: the stream needs no buffer of its own.
     detail::open_source(source, path, base == 0, 0);
+    if (base == 0 && ctx.strong_decrypt && detail::is_strong_file(source)) {
+        ctx.strong_decrypt(ctx, path, source, out, hint);
+        return;
+    }
 
     format::header_info header;
     // The hint and algorithm count also when the password is wrong.
@@ -62,14 +52,9 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
         take_header();
         fields = format::read_sealed_fields(sealed);
     }
-    if (!is_plain_file_name(fields.stored_name)) throw err_exception(err_invalid_file);
+    if (!detail::is_plain_file_name(fields.stored_name)) throw err_exception(err_invalid_file);
 
-    const std::u16string folder =
-        settings.output_folder.empty() ? extract_path_from_filename(path) : settings.output_folder;
-    ctx.destination = folder + fields.stored_name;
-    detail::check_destination(ctx.destination, path, settings.overwrite);
-    detail::sweep_folder_once(ctx, folder);
-    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+    detail::create_decrypted_output(ctx, path, fields.stored_name, source, out);
     FileStream& dest = out.stream();
 
     // Only the plain size goes out; the filler of the last block is never written. Larger files

@@ -26,6 +26,13 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     const item_settings& settings = *ctx.settings;
     // The data is read straight into the writer's slots: the stream needs no buffer of its own.
     detail::open_source(source, path, true, 0);
+    if (settings.strong_format) {
+        // Without the authenticated format built in, no file is written in the wrong one.
+        if (!ctx.strong_encrypt) throw err_exception(err_version);
+        std::u16string unused;
+        ctx.strong_encrypt(ctx, path, source, out, unused);
+        return;
+    }
     if (source.full_size() > format::max_plain_size) throw err_exception(err_too_large);
     const uint32_t plain_size = source.size();
     const uint32_t data_size = format::data_size_for(plain_size);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "codec/errors.h"
 #include "codec/key_derivation.h"
+#include "codec/strong_format.h"
 #include "codec/transform.h"
 #include "varn32cipher/varn32cipher.h"
 #include "platform_file.h"
@@ -104,10 +106,44 @@ bool has_control_character(const std::u16string& name) {
     return false;
 }
 
+// A stored name must be a plain file name: anything that walks out of the output folder, or
+// names the folder itself, marks a forged file. Windows (the self-extracting stub) also takes
+// '\\' as a separator and ':' for a drive or a stream.
+#if defined(_WIN32)
+constexpr const char16_t* name_breakers = u"/\\:";
+#else
+constexpr const char16_t* name_breakers = u"/";
+#endif
+
+bool is_plain_file_name(const std::u16string& name) {
+    if (name.empty() || name == u"." || name == u"..") return false;
+    return name.find_first_of(name_breakers) == std::u16string::npos && !has_control_character(name);
+}
+
+bool is_strong_file(FileStream& source) {
+    uint8_t start[6] = {};
+    uint32_t count = sizeof start;
+    const bool strong = source.Read(start, count) && count == sizeof start && std::memcmp(start, "drp", 4) == 0 &&
+                        format::get_u16(start + 4) == strong::version;
+    source.Seek(0);
+    return strong;
+}
+
 SafeBuffer& pooled(item_context& ctx, secure_pool& own, pool_purpose purpose, uint32_t size) {
     SafeBuffer* buffer = (ctx.pool ? ctx.pool : &own)->get(purpose, size);
     if (!buffer) throw err_exception(err_open);
     return *buffer;
+}
+
+void create_decrypted_output(item_context& ctx, const std::u16string& path, const std::u16string& stored_name,
+                             FileStream& source, pending_output& out) {
+    const item_settings& settings = *ctx.settings;
+    const std::u16string folder =
+        settings.output_folder.empty() ? extract_path_from_filename(path) : settings.output_folder;
+    ctx.destination = folder + stored_name;
+    check_destination(ctx.destination, path, settings.overwrite);
+    sweep_folder_once(ctx, folder);
+    out.create(ctx.destination, settings.durable_outputs, source.permissions());
 }
 
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite) {

@@ -66,6 +66,19 @@ SafeBuffer& pooled(item_context& context, secure_pool& own, pool_purpose purpose
 // True for a name holding a control character (C0, DEL or C1).
 bool has_control_character(const std::u16string& name);
 
+// A stored name must be a plain file name: anything that walks out of the output folder, names
+// the folder itself or holds a control character marks a forged file.
+bool is_plain_file_name(const std::u16string& name);
+
+// Whether the open source (read from its start) is of the authenticated format, version 4096;
+// leaves the reading position at the start.
+bool is_strong_file(FileStream& source);
+
+// The output of decrypting path into the file stored_name: in the output folder (beside path
+// without one), checked, the folder swept once, and the hidden output created.
+void create_decrypted_output(item_context& context, const std::u16string& path, const std::u16string& stored_name,
+                             FileStream& source, pending_output& out);
+
 // Checks the destination before anything is written: error 4 when it exists and overwriting is
 // off; error 3 when it exists but cannot be replaced (a folder, or the source itself).
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite);

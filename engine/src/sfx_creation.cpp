@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/errors.h"
+#include "codec/file_info.h"
 #include "codec/file_stream.h"
 #include "codec/sfx.h"
 #include "item_work.h"
@@ -14,6 +15,9 @@ namespace codec {
 namespace {
 
 constexpr const char16_t* caption_error = u"Error";
+constexpr const char16_t* text_strong_format =
+    u"A self-extracting program cannot hold a file of the authenticated format (version 4096); "
+    u"encrypt the file without the authenticated format to make one.";
 constexpr const char16_t* text_cannot_overwrite =
     u"Unable to overwrite file. File may be read-only or otherwise protected.";
 
@@ -71,6 +75,8 @@ bool create_sfx(sfx_prompts& owner, const std::u16string& encrypted_file, const 
                 const bool* erase_flag, sfx_message_buffer message, std::u16string* output_path) {
     failure_report failure(owner, message);
     if (platform::access_denied(encrypted_file)) return failure.report(u"Access denied");
+    // The stub reads only the compatible format: it could never open what it would carry.
+    if (is_strong_format_file(encrypted_file)) return failure.report(text_strong_format);
 
     const std::u16string output = sfx_output_path(encrypted_file);
     // An encrypted file that is itself called ".exe": overwriting it would destroy it before

@@ -13,6 +13,7 @@ struct exports {
     bool (*initialize)() = nullptr;
     void (*select_algorithm)(int) = nullptr;
     void (*select_key)(const unsigned char*) = nullptr;
+    void (*select_key_bits)(const unsigned char*, unsigned) = nullptr;
     int (*get_selected_algorithm)() = nullptr;
     int (*codec)(unsigned char*, unsigned, int) = nullptr;
     void (*codec_128bit_block)(unsigned char*, int) = nullptr;
@@ -33,6 +34,7 @@ protected:
         find(lib.handle, "initialize", lib.initialize);
         find(lib.handle, "select_algorithm", lib.select_algorithm);
         find(lib.handle, "select_key", lib.select_key);
+        find(lib.handle, "select_key_bits", lib.select_key_bits);
         find(lib.handle, "get_selected_algorithm", lib.get_selected_algorithm);
         find(lib.handle, "codec", lib.codec);
         find(lib.handle, "codec_128bit_block", lib.codec_128bit_block);
@@ -144,6 +146,35 @@ TEST_F(CipherLibrary, EachAlgorithmKeepsItsScheduleAcrossSwitches) {
         memset(block, 0x5C, 16);
         lib.codec_128bit_block(block, 1);
         EXPECT_EQ(memcmp(block, reference[id], 16), 0) << id;
+    }
+}
+
+// Raw 256-bit keys (the authenticated format's) may hold 0 bytes anywhere: every byte counts,
+// and the text form of the same key gives the same result.
+TEST_F(CipherLibrary, RawKeysKeepEveryByteZerosIncluded) {
+    for (int id = 0; id < 4; ++id) {
+        lib.select_algorithm(id);
+        const auto encrypt_with = [&](const unsigned char* k) {
+            std::array<unsigned char, 16> block{};
+            lib.select_key_bits(k, 256);
+            lib.codec_128bit_block(block.data(), 1);
+            return block;
+        };
+        auto a = key(0x30);
+        a[0] = 0; // a text key would end here
+        auto b = a;
+        b[31] ^= 1;
+        auto c = a;
+        c[1] ^= 1;
+        EXPECT_NE(encrypt_with(a.data()), encrypt_with(b.data())) << id;
+        EXPECT_NE(encrypt_with(a.data()), encrypt_with(c.data())) << id;
+
+        const auto text = key(0x41); // no 0 byte: both forms agree
+        const auto raw = encrypt_with(text.data());
+        std::array<unsigned char, 16> block{};
+        lib.select_key(text.data());
+        lib.codec_128bit_block(block.data(), 1);
+        EXPECT_EQ(block, raw) << id;
     }
 }
 

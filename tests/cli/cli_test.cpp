@@ -110,7 +110,7 @@ TEST_F(Cli, HelpDocumentsEveryOption) {
     const result r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--password-file", "--algorithm", "--hint", "--output-dir", "--filter", "--no-recurse",
-                               "--obfuscate", "--erase-originals", "--overwrite", "--quiet", "--info", "Exit status"})
+                               "--obfuscate", "--strong", "--erase-originals", "--overwrite", "--quiet", "--info", "Exit status"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -285,6 +285,32 @@ TEST_F(Cli, VersionAndLabelledInfo) {
     write("a.txt", "alpha");
     ASSERT_EQ(run({"--password-file", p("pw"), p("a.txt")}).status, 0);
     EXPECT_EQ(run({"--info", p("a.drp")}).out, p("a.drp") + "\tformat 2048\talgorithm AES\tno hint\n");
+}
+
+TEST_F(Cli, StrongWritesTheAuthenticatedFormatWhichInfoShowsAndSfxRefuses) {
+    write("a.txt", "alpha");
+    write("b.txt", "beta");
+    ASSERT_EQ(run({"--password-file", p("pw"), "--strong", "--algorithm", "twofish", "--hint", "h", "--quiet",
+                   p("a.txt"), p("b.txt")})
+                  .status,
+              0);
+    EXPECT_EQ(run({"--info", p("a.drp")}).out, p("a.drp") + "\tformat 4096\talgorithm Twofish\thint h\n");
+    const result sfx = run({"--sfx", "--stub", p("pw"), p("a.drp")});
+    EXPECT_EQ(sfx.status, 1);
+    EXPECT_NE(sfx.out.find("authenticated format (version 4096)"), std::string::npos) << sfx.out;
+    EXPECT_FALSE(fs::exists(dir / "a.exe"));
+
+    fs::remove(dir / "a.txt");
+    fs::remove(dir / "b.txt");
+    write("wrong", "not the password\n");
+    const result wrong = run({"--password-file", p("wrong"), "--quiet", p("a.drp")});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.out.find("Invalid password, Password Hint: h\t"), std::string::npos) << wrong.out;
+    EXPECT_FALSE(fs::exists(dir / "a.txt"));
+    // Decrypting needs no option.
+    ASSERT_EQ(run({"--password-file", p("pw"), "--quiet", p("a.drp"), p("b.drp")}).status, 0);
+    EXPECT_EQ(read("a.txt"), "alpha");
+    EXPECT_EQ(read("b.txt"), "beta");
 }
 
 TEST_F(Cli, AMissingOrUnreadablePathIsOneErrorLineAndTheRestGoesOn) {

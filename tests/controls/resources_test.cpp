@@ -60,7 +60,7 @@ TEST(Resources, MenusCarryTheirCommands)
 
     std::unique_ptr<QMenu> options(load_menu_popup(167, 0, nullptr));
     ASSERT_TRUE(options);
-    for (int command : {40008, 40010, 32771, 32782, 32814, 32805, 32806})
+    for (int command : {40008, 40010, 32771, 32782, 32814, 32840, 32805, 32806})
         EXPECT_TRUE(find_menu_command(options.get(), command)) << command;
     EXPECT_EQ(load_menu_popup(157, 1, nullptr), nullptr);
     EXPECT_EQ(load_menu_popup(999, 0, nullptr), nullptr);

@@ -349,10 +349,11 @@ TEST_F(SelectPassword, OptionsMenuShowsAndInvertsTheSettings)
                 checked[item->data().toInt()] = item->isChecked();
     });
     d->control<QPushButton>(Dlg::IDC_OPTIONS)->click();
-    EXPECT_EQ(checked.size(), 7u);
+    EXPECT_EQ(checked.size(), 8u);
     EXPECT_TRUE(checked[Dlg::ID_ERASE_ORIGINALS]);
     EXPECT_FALSE(checked[Dlg::ID_OVERWRITE_EXISTING]);
     EXPECT_TRUE(checked[Dlg::ID_OBFUSCATE_NAMES]);
+    EXPECT_FALSE(checked[Dlg::ID_STRONG_FORMAT]); // the compatible format by default
     EXPECT_FALSE(g.options.erase_originals);
 
     struct toggle {
@@ -367,6 +368,7 @@ TEST_F(SelectPassword, OptionsMenuShowsAndInvertsTheSettings)
         {Dlg::ID_USE_SCOURMILL, &_program_options::use_scourmill},
         {Dlg::ID_AUTO_MINIMIZE, &_program_options::auto_minimize_systray},
         {Dlg::ID_AUTO_RESTORE, &_program_options::auto_restore_systray},
+        {Dlg::ID_STRONG_FORMAT, &_program_options::strong_format},
     };
     for (const toggle& t : toggles) {
         const bool before = g.options.*t.setting;

@@ -125,6 +125,7 @@ TEST_F(OptionsWindow, EveryOptionBoxRoundTripsThroughTheSettingsFile)
         {W::IDC_MINIMIZE_ON_START, u"AutoMinimizeSystray", &_program_options::auto_minimize_systray},
         {W::IDC_RESTORE_WHEN_DONE, u"AutoRestoreSystray", &_program_options::auto_restore_systray},
         {W::IDC_SCOURMILL, u"UseScourmill", &_program_options::use_scourmill},
+        {W::IDC_STRONG_FORMAT, u"StrongFormat", &_program_options::strong_format},
         {W::IDC_ON_TOP, u"AlwaysOnTop", &_program_options::always_on_top},
         {W::IDC_SOUNDS, u"EnableSounds", &_program_options::sounds_enabled},
         {W::IDC_QUICK_RESTORE, u"EnableQuickRestore", &_program_options::quick_restore_enabled},

@@ -87,6 +87,8 @@ TEST_F(SettingsFileTest, ValuesAreConvertedAsEachKeyReadsThem) {
         {"DisableSafeBuffers=0", [](const _program_options& o) { EXPECT_EQ(o.safebuffers_type, 0); }},
         {"InitAudio=FALSE", [](const _program_options& o) { EXPECT_TRUE(o.audio_disabled); }},
         {"InitAudio=1", [](const _program_options& o) { EXPECT_FALSE(o.audio_disabled); }},
+        {"StrongFormat=true", [](const _program_options& o) { EXPECT_TRUE(o.strong_format); }},
+        {"StrongFormat=0", [](const _program_options& o) { EXPECT_FALSE(o.strong_format); }},
         {"Pos=10,-20",
          [](const _program_options& o) {
              EXPECT_EQ(o.window_left, 10);
@@ -159,7 +161,7 @@ TEST_F(SettingsFileTest, SavingWritesTheFifteenKeysInOrderWithTheirConversions) 
               "[Quenderlock]\nPos=-5,200\nUniqueFileNames=1\nDeleteOriginal=1\nOverwriteExisting=0\n"
               "ClearPassword=1\nAlwaysOnTop=1\nQuickRestoreKey=0\nEnableQuickRestore=0\nSkinName=0\n"
               "EnableSounds=1\nAutoMinimizeSystray=0\nAutoRestoreSystray=0\nAlgorithm=3\nSoundVolume=37\n"
-              "UseScourmill=1\n");
+              "UseScourmill=1\nStrongFormat=0\n");
 
     // What an empty combination and skin name leave behind reads back as the name "0".
     _program_options again;

@@ -55,13 +55,15 @@ protected:
         varn32qt_testing::set_message_box_answerer(nullptr);
     }
 
-    void encrypt(const std::string& name, const std::string& hint)
+    void encrypt(const std::string& name, const std::string& hint, bool strong = false)
     {
         write_text(dir / name, "contents of " + name);
         std::vector<std::string> args = {(bin_dir() / "quenderlock-cli").string(), "--quiet", "--password-file",
                                          (dir / "pw").string()};
         if (!hint.empty())
             args.insert(args.end(), {"--hint", hint});
+        if (strong)
+            args.push_back("--strong");
         args.push_back((dir / name).string());
         const sfx_test::run_result r = sfx_test::run_process(args, "", {}, std::chrono::seconds(60));
         ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -173,6 +175,32 @@ TEST_F(ShellFiles, EnterPasswordThenViewFilename)
     refused.show();
     EXPECT_EQ(column(refused.list(), 1),
               (std::vector<QString>{"Invalid Password", "Invalid Password", "Not Quenderlock File", "Unable to open"}));
+}
+
+// A password's UTF-16 text in secure memory, as the Enter Password dialog leaves it.
+void put_password(SafeBuffer& buffer, const std::u16string& text)
+{
+    ASSERT_TRUE(buffer.Allocate(4096));
+    std::copy_n(reinterpret_cast<const uint8_t*>(text.data()), text.size() * 2, buffer.data());
+}
+
+TEST_F(ShellFiles, TheAuthenticatedFormatShowsItsHintAndItsNameAfterThePassword)
+{
+    encrypt("strong.txt", "strong hint", true);
+    const selected_files list = files({"strong.drp", "plain.drp"});
+    CViewHintDlg hints(&list);
+    hints.show();
+    EXPECT_EQ(column(hints.list(), 1), (std::vector<QString>{"strong hint", "-"}));
+
+    SafeBuffer right, wrong;
+    put_password(right, QString::fromUtf8(password).toStdU16String());
+    put_password(wrong, u"not it");
+    CViewFilenameDlg names(&list, &right);
+    names.show();
+    EXPECT_EQ(column(names.list(), 1), (std::vector<QString>{"strong.txt", "plain.txt"}));
+    CViewFilenameDlg refused(&list, &wrong);
+    refused.show();
+    EXPECT_EQ(column(refused.list(), 1), (std::vector<QString>{"Invalid Password", "Invalid Password"}));
 }
 
 TEST_F(ShellFiles, CreateSfxMakesProgramsAndStopsBetweenFiles)

@@ -18,7 +18,10 @@ extern "C" {
 
 VARN32CIPHER_API bool initialize();
 VARN32CIPHER_API void select_algorithm(int id);
+// The key is a 0-terminated text: its length is where the first 0 byte is.
 VARN32CIPHER_API void select_key(const unsigned char* key);
+// A key of raw bytes, 0 bytes included: key_bits bits (a multiple of 8, at most 256).
+VARN32CIPHER_API void select_key_bits(const unsigned char* key, unsigned int key_bits);
 VARN32CIPHER_API int get_selected_algorithm();
 // Transforms whole 16-byte blocks in place (ECB). Trailing bytes of a length that is not a
 // multiple of 16 are left untouched. Always returns 1.

@@ -47,6 +47,7 @@ public:
         ID_USE_SCOURMILL = 32814,
         ID_AUTO_MINIMIZE = 32805,
         ID_AUTO_RESTORE = 32806,
+        ID_STRONG_FORMAT = 32840, // encrypt into the authenticated format
     };
     // Bitmaps of the two image buttons and their transparent colours (0x00BBGGRR).
     static constexpr int IDB_PASSWORD_SOURCE = 138;

@@ -44,6 +44,7 @@ constexpr plain_option plain_options[] = {
     {COptionsWindowDlg::IDC_MINIMIZE_ON_START, &_program_options::auto_minimize_systray},
     {COptionsWindowDlg::IDC_RESTORE_WHEN_DONE, &_program_options::auto_restore_systray},
     {COptionsWindowDlg::IDC_SCOURMILL, &_program_options::use_scourmill},
+    {COptionsWindowDlg::IDC_STRONG_FORMAT, &_program_options::strong_format},
 };
 
 const std::string association_extension = ".drp";
@@ -131,6 +132,7 @@ void COptionsWindowDlg::build_template()
     small_link(IDC_CLEAR_NOW, "Clear Now!", left + 116, 125);
     check(IDC_PAGEFILE, "Clear System Pagefile on System S&hutdown", left, 136);
     check(IDC_SCOURMILL, "Use Scourmill for Deleting If Available", left, 147);
+    check(IDC_STRONG_FORMAT, "Authenticated Format (Argon2id, Version 4096)", left, 158, 175);
 
     section(IDC_QUICK_RESTORE_LABEL, "Quick Restore", right - 5, 114);
     check(IDC_QUICK_RESTORE, "Ena&ble", right, 125, 50);

@@ -23,6 +23,7 @@
 #include "codec/file_item.h"
 #include "codec/key_derivation.h"
 #include "codec/log_item.h"
+#include "codec/strong_format.h"
 #include "varn32/string_list.h"
 #include "varn32cipher/safe_buffer.h"
 
@@ -39,6 +40,7 @@ struct job_options {
     bool erase_originals = false;
     bool overwrite = false;
     int safebuffers_type = 0; // SafeBuffer mode of the derived texts: 0 automatic, 1 to 3
+    bool strong_format = false; // encrypt into the authenticated format (version 4096)
 };
 
 // The batch job record.
@@ -92,6 +94,9 @@ public:
     uint64_t current_item_size() const { return work_.current_item_size; }
     const std::u16string& current_item_size_text() const { return current_item_size_text_; }
     const string_list& erase_list() const { return erase_list_; }
+    // The authenticated format's password keys (one Argon2id run per salt in a batch); its
+    // writing costs may be set while idle.
+    strong::key_cache& strong_keys() { return strong_keys_; }
 
 private:
     struct thread_state; // shared with the worker so it can signal its end after the job is gone
@@ -110,6 +115,7 @@ private:
     std::atomic<bool> stop_requested_{false};
 
     derived_keys keys_;
+    strong::key_cache strong_keys_;
     std::unique_ptr<detail::secure_pool> pool_holder_;
     job_options options_;
     item_settings settings_;

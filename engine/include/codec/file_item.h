@@ -24,8 +24,13 @@
 
 namespace codec {
 
+class FileStream;
 namespace detail {
 class secure_pool;
+class pending_output;
+}
+namespace strong {
+class key_cache;
 }
 
 // The options one file needs, taken from the options of the batch.
@@ -37,6 +42,8 @@ struct item_settings {
     // Outputs are flushed to disk before they take their final name (set when originals are
     // erased after the batch, so no original goes before its replacement is durable).
     bool durable_outputs = false;
+    // Encrypt into the authenticated format (version 4096) instead of version 2048.
+    bool strong_format = false;
 };
 
 // What one per-file operation reads and writes; the batch keeps one for its whole run.
@@ -53,6 +60,16 @@ struct item_context {
 
     // Secure buffers kept for the batch (null: each file takes its own).
     detail::secure_pool* pool = nullptr;
+
+    // The authenticated format (version 4096), set by the batch: its password keys and its two
+    // steps (source open, output not yet created; hint receives the file's hint). Left null
+    // where the format is not built in (the self-extracting stub), which then refuses such
+    // files as an unknown version.
+    using strong_step = void (*)(item_context&, const std::u16string& path, FileStream& source,
+                                 detail::pending_output& out, std::u16string& hint);
+    strong::key_cache* strong_keys = nullptr;
+    strong_step strong_encrypt = nullptr;
+    strong_step strong_decrypt = nullptr;
     // When the batch began (nanoseconds since 1970; 0 for none): hidden partial outputs of
     // interrupted jobs older than that are removed from each folder written to, once.
     int64_t run_started = 0;

@@ -102,6 +102,7 @@ bool globals_singleton::start_batch(codec::event_sink& sink)
     batch.erase_originals = options.erase_originals;
     batch.overwrite = options.overwrite_existing;
     batch.safebuffers_type = options.safebuffers_type;
+    batch.strong_format = options.strong_format;
     job_start_time = steady_seconds();
     return job.Start(batch, job_file_list, options.password, password_units(options.password), sink);
 }

@@ -38,4 +38,5 @@ void _program_options::copy_from(const _program_options& other) {
     quick_restore_key = other.quick_restore_key;
     recurse = other.recurse;
     filter = other.filter;
+    strong_format = other.strong_format;
 }

@@ -90,8 +90,9 @@ const settings_key keys[] = {
     {u"SoundVolume", [](options& o, const std::u16string& v) { o.sound_volume = static_cast<float>(_ttof(v)); },
      [](const options& o) { return stored_value{{}, truncated_volume(o.sound_volume)}; }},
     BOOL_KEY(u"UseScourmill", use_scourmill),
+    BOOL_KEY(u"StrongFormat", strong_format),
 };
-static_assert(std::size(keys) == 17);
+static_assert(std::size(keys) == 18);
 
 #undef BOOL_KEY
 

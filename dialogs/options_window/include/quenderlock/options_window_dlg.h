@@ -31,6 +31,7 @@ public:
         IDC_ENCRYPT_ON_EXIT = 1075, IDC_BOOKMARKS = 1080, IDC_CLEAR_NOW = 1106, IDC_MINIMIZE_ON_START = 1113,
         IDC_RESTORE_WHEN_DONE = 1114, IDC_GENERAL = 1115, IDC_ENCRYPTING = 1116, IDC_SECURITY = 1117,
         IDC_QUICK_RESTORE_LABEL = 1118, IDC_SOUNDS = 1119, IDC_SET_VOLUME = 1120, IDC_SCOURMILL = 1128,
+        IDC_STRONG_FORMAT = 1129, // encrypt into the authenticated format
     };
     enum : int { IDB_LINK_AREA = 189, IDB_ABOUT = 201, IDR_PROGRAM_ICON = 128 };
     // Sent to the window itself: show or hide "Clear Now!" again.

@@ -51,4 +51,5 @@ public:
     std::u16string quick_restore_key;
     bool recurse = true;
     int32_t filter = 0; // 0 all files, 1 encrypted only, 2 non-encrypted only
+    bool strong_format = false; // encrypt into the authenticated format (version 4096)
 };

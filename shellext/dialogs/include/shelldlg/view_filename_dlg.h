@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/key_derivation.h"
+#include "codec/strong_format.h"
 #include "shelldlg/list_dialog.h"
 
 class SafeBuffer;
@@ -22,5 +23,6 @@ protected:
 private:
     const SafeBuffer* password_;
     codec::derived_keys keys_;
+    codec::strong::key_cache strong_keys_; // files of the authenticated format (one key per salt)
     bool ready_ = false;
 };

@@ -1,0 +1,134 @@
+// Decrypting one file of the authenticated format (version 4096). Nothing unauthenticated is
+// released: each piece is written only after every chunk in it passed its tag, and any failure
+// removes the partial output.
+
+#include <algorithm>
+#include <cstring>
+
+#include "codec/errors.h"
+#include "codec/format.h"
+#include "codec/strong_format.h"
+#include "item_work.h"
+#include "strong_crypto.h"
+#include "strong_item.h"
+#include "varn32/paths.h"
+#include "varn32cipher/varn32cipher.h"
+
+namespace codec::strong {
+namespace {
+
+// Reads count bytes unless the file ends first; returns the bytes read.
+uint32_t read_up_to(FileStream& source, uint8_t* data, uint32_t count) {
+    uint32_t done = 0;
+    while (done < count) {
+        uint32_t got = count - done;
+        if (!source.Read(data + done, got) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+} // namespace
+
+void open_file(FileStream& source, key_cache& cache, uint8_t* keys, uint8_t* record, uint8_t* info,
+               opened_file& opened) {
+    uint8_t header[header_size] = {};
+    const uint32_t header_read = read_up_to(source, header, header_size);
+    opened.header = parse_header(header);
+    opened.header_read = true;
+    if (header_read != header_size) throw err_exception(err_checksum);
+
+    // The password is checked on its own, so a wrong one is told from a damaged file.
+    const uint8_t* password_key = cache.reading_key(opened.header.salt, opened.header.cost);
+    uint8_t expected[tag_bytes];
+    detail::password_check(password_key, expected);
+    if (!detail::equal16(expected, header + check_offset)) throw err_exception(err_password);
+    detail::file_keys(password_key, header + nonce_offset, keys);
+    detail::header_tag(detail::mac_key(keys), header, expected);
+    if (!detail::equal16(expected, header + header_tag_offset)) throw err_exception(err_checksum);
+    varn32cipher::select_algorithm(opened.header.algorithm);
+    varn32cipher::select_key_bits(detail::cipher_key(keys), 256); // raw bytes, zeros included
+
+    if (read_up_to(source, record, info_record_size) != info_record_size ||
+        !detail::chunk_tag_matches(detail::mac_key(keys), 0, detail::chunk_info, record, info_size,
+                                   record + info_size))
+        throw err_exception(err_checksum);
+    detail::crypt_chunk(0, record, info, info_size);
+    opened.name.clear();
+    for (std::size_t i = 0; i < info_name_bytes / 2; ++i) {
+        const char16_t c = format::get_u16(info + 2 * i);
+        if (c == 0) break;
+        opened.name.push_back(c);
+    }
+    opened.plain_size = get_u64(info + info_plain_size_offset);
+    opened.modified = get_u64(info + info_time_offset);
+    // The size is authenticated: a file of any other length was cut or extended.
+    const uint64_t total = source.full_size();
+    if (opened.plain_size > total || total != file_size_for(opened.plain_size)) throw err_exception(err_checksum);
+    if (!::codec::detail::is_plain_file_name(opened.name)) throw err_exception(err_invalid_file);
+}
+
+void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, ::codec::detail::pending_output& out,
+                  std::u16string& hint) {
+    namespace d = ::codec::detail;
+    const item_settings& settings = *ctx.settings;
+    if (!ctx.strong_keys) throw err_exception(err_version);
+
+    work_memory memory(ctx);
+    uint8_t* info = memory.info();
+    uint8_t* keys = memory.keys();
+    uint8_t* plain = memory.plain();
+    uint8_t* sealed = memory.sealed();
+
+    opened_file opened;
+    // Until the size is known, the info record is all the big buffer holds.
+    memory.limit_to(0);
+    try {
+        open_file(source, *ctx.strong_keys, keys, sealed, info, opened);
+    } catch (const err_exception&) {
+        // The hint and algorithm count also when the password is wrong.
+        if (opened.header_read) {
+            hint = opened.header.hint;
+            ctx.file_algorithm = opened.header.algorithm;
+        }
+        throw;
+    }
+    hint = opened.header.hint;
+    ctx.file_algorithm = opened.header.algorithm;
+    const uint64_t plain_size = opened.plain_size;
+    memory.limit_to(plain_size);
+    const uint64_t total = source.full_size();
+
+    d::create_decrypted_output(ctx, path, opened.name, source, out);
+    FileStream& dest = out.stream();
+
+    const uint64_t chunks = chunk_count(plain_size);
+    uint64_t index = 1, done = 0;
+    int last_percent = -1;
+    while (index <= chunks) {
+        const uint64_t here = std::min<uint64_t>(piece_chunks, chunks - index + 1);
+        const uint64_t piece_plain = std::min<uint64_t>(plain_size - done, here * chunk_bytes);
+        const uint32_t wanted = static_cast<uint32_t>(piece_plain + here * tag_bytes);
+        if (read_up_to(source, sealed, wanted) != wanted) throw err_exception(err_checksum);
+        const uint8_t* from = sealed;
+        uint32_t offset = 0;
+        for (uint64_t k = 0; k < here; ++k, ++index) {
+            const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(chunk_bytes, piece_plain - offset));
+            const detail::chunk_kind kind = index == chunks ? detail::chunk_last : detail::chunk_more;
+            if (!detail::chunk_tag_matches(detail::mac_key(keys), index, kind, from, length, from + length))
+                throw err_exception(err_checksum);
+            detail::crypt_chunk(index, from, plain + offset, length);
+            from += length + tag_bytes;
+            offset += length;
+        }
+        d::write_all(dest, plain, offset, ctx.destination);
+        done += offset;
+        d::check_stop(ctx);
+        d::report_progress(ctx, last_percent, done, plain_size);
+    }
+    source.Close();
+    out.commit(settings.overwrite);
+    ctx.stats.bytes_processed += total;
+}
+
+} // namespace codec::strong
