@@ -28,8 +28,10 @@ protected:
     void SetUp() override {
         paths.clear();
         for (const char* name : {"a.txt", "b.txt"}) {
-            paths.push_back(make_string(engine_test::u16(folder / name)));
             write_text(folder / name, "original");
+            codec::original_file original;
+            ASSERT_TRUE(codec::identify_original(engine_test::u16(folder / name), original));
+            paths.push_back(original);
         }
     }
     std::string socket() const { return (folder / "Scourmill").string(); }
@@ -37,7 +39,7 @@ protected:
     bool all_there() const { return fs::exists(folder / "a.txt") && fs::exists(folder / "b.txt"); }
 
     scratch_folder folder;
-    string_list paths;
+    codec::original_list paths;
 };
 
 // Reads one request and checks its number.

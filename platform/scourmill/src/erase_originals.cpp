@@ -13,12 +13,12 @@ namespace scourmill {
 
 originals_eraser::originals_eraser(std::string path) : path_(std::move(path)) {}
 
-codec::erase_failures originals_eraser::erase(const string_list& paths, bool use_companion,
+codec::erase_failures originals_eraser::erase(const codec::original_list& originals, bool use_companion,
                                               const std::function<void()>& companion_started) {
     stop_ = false;
     used_companion_ = false;
-    if (paths.empty()) return {};
-    string_list left = paths;
+    if (originals.empty()) return {};
+    codec::original_list left = originals;
     if (use_companion) {
         companion_client client(path_.empty() ? socket_path() : path_);
         if (client.open()) {
@@ -29,6 +29,9 @@ codec::erase_failures originals_eraser::erase(const string_list& paths, bool use
             }
             if (stop_) client.cancel();
             if (companion_started) companion_started();
+            string_list paths;
+            paths.reserve(originals.size());
+            for (const codec::original_file& original : originals) paths.push_back(make_string(original.path));
             std::vector<std::uint8_t> statuses;
             client.erase(paths, statuses);
             {
@@ -38,9 +41,9 @@ codec::erase_failures originals_eraser::erase(const string_list& paths, bool use
             if (client.cancelled()) return {};
             // Whatever is still there (refused, failed, or the companion broke off) goes plainly.
             left.clear();
-            for (const string_ptr& path : paths) {
+            for (const codec::original_file& original : originals) {
                 struct stat st {};
-                if (path && ::lstat(wstr_to_mbstr2(*path).c_str(), &st) == 0) left.push_back(path);
+                if (::lstat(wstr_to_mbstr2(original.path).c_str(), &st) == 0) left.push_back(original);
             }
         }
     }

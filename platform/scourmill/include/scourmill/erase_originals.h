@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/events.h"
+#include "codec/originals.h"
 #include "varn32/string_list.h"
 
 namespace scourmill {
@@ -22,7 +23,8 @@ public:
 
     // companion_started runs once the companion has accepted the work (before the files are sent).
     // Returns the originals that stay (plain deletion failed, or only a link went).
-    codec::erase_failures erase(const string_list& paths, bool use_companion, const std::function<void()>& companion_started = {});
+    codec::erase_failures erase(const codec::original_list& originals, bool use_companion,
+                                const std::function<void()>& companion_started = {});
     // From another thread: stops the erase in progress (the companion is sent the cancel).
     void stop();
 
