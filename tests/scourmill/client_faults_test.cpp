@@ -42,11 +42,15 @@ protected:
     codec::original_list paths;
 };
 
-// Reads one request and checks its number.
+// Reads one request and checks its number (the files' identities that come before a drop are
+// passed over).
 bool expect_request(int fd, std::uint32_t wanted, std::string* payload = nullptr) {
     std::uint32_t message = 0;
     std::string data;
-    if (read_frame(fd, message, data, 10000) != read_result::ok || message != wanted) return false;
+    do {
+        if (read_frame(fd, message, data, 10000) != read_result::ok) return false;
+    } while (message == msg_identities && wanted != msg_identities);
+    if (message != wanted) return false;
     if (payload) *payload = data;
     return true;
 }
