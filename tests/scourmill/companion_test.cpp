@@ -1,10 +1,12 @@
 // The companion program over its real socket: what it erases and what it refuses.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "companion_fixture.h"
@@ -183,8 +185,14 @@ TEST_F(companion_test, a_cancel_sent_with_the_drop_leaves_every_file) {
     }
     const int fd = connect_to_companion(socket());
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(write_frame(fd, msg_drop_files, drop_payload(items_of(paths, false))));
-    ASSERT_TRUE(write_frame(fd, msg_cancel));
+    // Both frames in one write, so the cancel is there before the first file is begun.
+    const std::string drop = drop_payload(items_of(paths, false));
+    std::string frames(8, '\0');
+    const std::uint32_t header[] = {msg_drop_files, std::uint32_t(drop.size()), msg_cancel, 0};
+    std::memcpy(frames.data(), header, 8);
+    frames += drop;
+    frames.append(reinterpret_cast<const char*>(header + 2), 8);
+    ASSERT_EQ(::send(fd, frames.data(), frames.size(), MSG_NOSIGNAL), ssize_t(frames.size()));
     std::uint32_t message = 0;
     std::string answer;
     ASSERT_EQ(read_frame(fd, message, answer, 10000), read_result::ok);
