@@ -197,33 +197,69 @@ void codec::send(int32_t code, int32_t number, const char16_t* text, const char1
     sink_->on_job_event(*this, e);
 }
 
-void codec::collect_original(const std::u16string& source) {
+void codec::drop_original(std::size_t index) {
+    original_file& entry = erase_list_[index];
+    if (entry.path.empty()) return;
+    const auto unmap = [index](std::unordered_multimap<std::size_t, std::size_t>& map, std::size_t key) {
+        auto [first, last] = map.equal_range(key);
+        for (auto it = first; it != last; ++it)
+            if (it->second == index) {
+                map.erase(it);
+                return;
+            }
+    };
+    const std::hash<std::u16string> hash;
+    unmap(erase_by_output_, hash(erase_outputs_[index]));
+    unmap(erase_by_path_, hash(entry.path));
+    entry.path.clear();
+    entry.path.shrink_to_fit();
+    erase_outputs_[index].clear();
+    erase_outputs_[index].shrink_to_fit();
+}
+
+void codec::collect_original(const original_file& source) {
+    if (!options_.erase_originals) return;
     // An earlier original is kept when this file's output replaced that original's output, or
     // took the original's own name: erasing it would lose the only copy of its contents.
     const std::u16string& output = work_.destination;
-    for (std::size_t i = erase_list_.size(); i-- > 0;) {
-        if (erase_outputs_[i] == output || *erase_list_[i] == output) {
-            erase_list_.erase(erase_list_.begin() + static_cast<std::ptrdiff_t>(i));
-            erase_outputs_.erase(erase_outputs_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
-    if (!options_.erase_originals) return;
-    erase_list_.push_back(make_string(source));
+    const std::size_t key = std::hash<std::u16string>{}(output);
+    std::vector<std::size_t> dropped;
+    for (auto [it, last] = erase_by_output_.equal_range(key); it != last; ++it)
+        if (erase_outputs_[it->second] == output) dropped.push_back(it->second);
+    for (auto [it, last] = erase_by_path_.equal_range(key); it != last; ++it)
+        if (erase_list_[it->second].path == output) dropped.push_back(it->second);
+    for (std::size_t index : dropped) drop_original(index);
+
+    const std::size_t index = erase_list_.size();
+    erase_list_.push_back(source);
     erase_outputs_.push_back(output);
+    erase_by_output_.emplace(key, index);
+    erase_by_path_.emplace(std::hash<std::u16string>{}(source.path), index);
 }
 
-// An original left in place is a failure the user must hear of: it is still there in clear.
+void codec::compact_erase_list() {
+    std::erase_if(erase_list_, [](const original_file& entry) { return entry.path.empty(); });
+    erase_outputs_.clear();
+    erase_outputs_.shrink_to_fit();
+    erase_by_output_.clear();
+    erase_by_path_.clear();
+}
+
+// An original left in place is a failure the user must hear of: it is still there in clear. A
+// notice (how an original went) gets its entry too, without counting as an error.
 void codec::record_erase_failures(const erase_failures& failures) {
     for (const erase_failure& failure : failures) {
         auto item = std::make_shared<_log_item>();
         item->text = error_text(failure.code, failure.detail);
         item->source_path = failure.path;
         item->source_name = extract_filename_from_path(failure.path);
-        item->destination_path = log_text_error;
-        item->destination_name = log_text_error;
+        if (!failure.notice) {
+            item->destination_path = log_text_error;
+            item->destination_name = log_text_error;
+        }
         item->icon = sink_->file_icon(failure.path);
         work_.log.push_back(std::move(item));
-        ++work_.stats.errors;
+        if (!failure.notice) ++work_.stats.errors;
     }
 }
 
@@ -263,7 +299,7 @@ void codec::process_files() {
         } else {
             ok = decrypting ? decrypt_item(work_, path) : encrypt_item(work_, path);
         }
-        if (ok) collect_original(path);
+        if (ok) collect_original(work_.original);
         // A cancelled file removed its own partial output; the batch goes straight to its end.
         if (!ok && stop_requested_) break;
 
@@ -299,6 +335,8 @@ void codec::thread_body() {
                             .count();
     erase_list_.clear();
     erase_outputs_.clear();
+    erase_by_output_.clear();
+    erase_by_path_.clear();
 
     if (!settings_.output_folder.empty() && !file_or_dir_exists(settings_.output_folder))
         create_directory(settings_.output_folder);
@@ -312,12 +350,12 @@ void codec::thread_body() {
 
     work_.stats.items = static_cast<int32_t>(files_.size());
     finish_elapsed_text();
+    compact_erase_list();
     send(event_batch_complete);
 
     if (!erase_list_.empty()) {
         record_erase_failures(sink_->erase_files(erase_list_));
         erase_list_.clear();
-        erase_outputs_.clear();
     }
 
     keys_.zero();

@@ -95,7 +95,9 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
         writer.finish();
     }
     const uint64_t source_size = source.size();
+    const bool identified = source.Identity(ctx.original);
     source.Close();
+    if (!identified) throw err_exception(err_read, path);
     if (written != fields.plain_size || crc != fields.checksum) {
         // A damaged file still leaves its output, for what can be saved from it; never over an
         // existing file.
@@ -112,6 +114,7 @@ bool decrypt_item(item_context& ctx, const std::u16string& path) {
     detail::pending_output out;
     std::u16string hint;
     ctx.destination.clear();
+    ctx.original = {};
     try {
         decrypt_file(ctx, path, source, out, hint);
     } catch (const err_exception& e) {

@@ -121,7 +121,8 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     secure_wipe(lead.data(), lead.size());
     // A source that shrank while it was read would give a file that cannot decrypt; one that
     // grew or was rewritten would lose what changed (and its original would be erased).
-    if (done != plain_size || source.ChangedSinceOpen()) throw err_exception(err_read, path);
+    if (done != plain_size || source.ChangedSinceOpen() || !source.Identity(ctx.original))
+        throw err_exception(err_read, path);
 
     if (!sealed_in_lead) {
         seal();
@@ -141,6 +142,7 @@ bool encrypt_item(item_context& ctx, const std::u16string& path) {
     FileStream source;
     detail::pending_output out;
     ctx.destination.clear();
+    ctx.original = {};
     try {
         encrypt_file(ctx, path, source, out);
     } catch (const err_exception& e) {

@@ -4,17 +4,17 @@
 
 namespace codec {
 
-erase_failures erase_plainly(const string_list& paths, const std::atomic<bool>* stop) {
+erase_failures erase_plainly(const original_list& originals, const std::atomic<bool>* stop) {
     erase_failures failures;
-    for (const string_ptr& path : paths) {
+    for (const original_file& original : originals) {
         if (stop && stop->load()) break;
-        if (!path) continue;
+        const std::u16string& path = original.path;
         std::string reason;
-        switch (platform::erase_original(*path, reason)) {
+        switch (platform::erase_original(path, reason)) {
         case platform::erase_result::erased: break;
-        case platform::erase_result::link_only: failures.push_back({*path, err_link_erased, {}}); break;
+        case platform::erase_result::link_only: failures.push_back({path, err_link_erased, {}}); break;
         case platform::erase_result::failed:
-            failures.push_back({*path, err_erase, std::u16string(reason.begin(), reason.end())});
+            failures.push_back({path, err_erase, std::u16string(reason.begin(), reason.end())});
             break;
         }
     }

@@ -19,6 +19,11 @@ constexpr const char16_t* messages[error_code_count] = {
     u"File write error",
     u"Original not erased",
     u"Only the symbolic link was erased, not the file it points to",
+    u"Original changed after encryption; not erased",
+    u"Original's folder was replaced; not erased",
+    u"Original deleted plainly, not erased by Scourmill",
+    u"Only this name was removed; the data remains under its other names",
+    u"File name holds a control character",
 };
 
 } // namespace

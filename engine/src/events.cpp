@@ -4,9 +4,9 @@
 
 namespace codec {
 
-erase_failures event_sink::erase_files(const string_list& paths) {
+erase_failures event_sink::erase_files(const original_list& originals) {
     erase_stop_ = false;
-    return erase_plainly(paths, &erase_stop_);
+    return erase_plainly(originals, &erase_stop_);
 }
 
 void event_sink::stop_erasing() { erase_stop_ = true; }

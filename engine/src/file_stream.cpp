@@ -22,6 +22,8 @@ void FileStream::reset() {
     full_size_ = 0;
     permissions_ = 0;
     modified_ = 0;
+    folder_device_ = 0;
+    folder_inode_ = 0;
     access_ = 0;
     creation_ = 0;
     write_through_ = false;
@@ -46,6 +48,8 @@ bool FileStream::Open(const std::u16string& path, bool sequential, int access, i
     size_ = static_cast<uint32_t>(full_size_);
     permissions_ = facts.permissions;
     modified_ = facts.modified;
+    folder_device_ = facts.folder_device;
+    folder_inode_ = facts.folder_inode;
     access_ = access;
     creation_ = creation;
     write_through_ = (attributes & attr_write_through) != 0;
@@ -101,6 +105,14 @@ bool FileStream::ChangedSinceOpen() const {
     facts.size = full_size_;
     facts.modified = modified_;
     return !is_open() || platform::changed_since(handle_, facts);
+}
+
+bool FileStream::Identity(original_file& original) const {
+    if (!is_open() || !platform::identity_of(handle_, original.identity)) return false;
+    original.path = path_;
+    original.folder_device = folder_device_;
+    original.folder_inode = folder_inode_;
+    return true;
 }
 
 uint32_t file_size(const std::u16string& path) { return static_cast<uint32_t>(get_filesize(path)); }

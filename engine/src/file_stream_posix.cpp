@@ -24,8 +24,28 @@ std::string native(const std::u16string& path) {
 
 int fd_of(file_handle h) { return static_cast<int>(h); }
 
-int64_t modified_of(const struct stat& st) {
-    return int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+int64_t nanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+
+int64_t modified_of(const struct stat& st) { return nanoseconds(st.st_mtim); }
+
+// Opens the folder part of a path (name: the file system's bytes); leaf receives the last
+// component. The file is then opened relative to that folder, so the folder recorded is the one
+// the file was really found in.
+int open_parent(const std::string& name, std::string& leaf) {
+    const std::size_t slash = name.find_last_of('/');
+    std::string folder;
+    if (slash == std::string::npos) {
+        folder = ".";
+        leaf = name;
+    } else {
+        folder = slash == 0 ? std::string("/") : name.substr(0, slash);
+        leaf = name.substr(slash + 1);
+    }
+    if (leaf.empty()) return -1;
+    int fd;
+    do fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 void fill_facts(const struct stat& st, file_facts* facts) {
@@ -56,9 +76,23 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
     // A FIFO or a device would block or never end: open without waiting, keep regular files
     // only. On a regular file the flag changes nothing, so it stays set.
     flags |= O_NONBLOCK;
+    // A file read is opened relative to its folder, whose identity is recorded with the file's.
+    const bool reading = access != 1 && creation == 2;
+    int folder = -1;
+    struct stat folder_st {};
+    std::string leaf;
+    if (reading) {
+        folder = open_parent(name, leaf);
+        if (folder < 0) return false;
+        if (::fstat(folder, &folder_st) != 0) {
+            ::close(folder);
+            return false;
+        }
+    }
     int fd;
-    do fd = ::open(name.c_str(), flags, static_cast<mode_t>(permissions & 07777));
+    do fd = reading ? ::openat(folder, leaf.c_str(), flags) : ::open(name.c_str(), flags, static_cast<mode_t>(permissions & 07777));
     while (fd < 0 && errno == EINTR);
+    if (folder >= 0) ::close(folder);
     if (fd < 0) return false;
     struct stat st {};
     if (creation == 3) {
@@ -71,6 +105,10 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
             return false;
         }
         fill_facts(st, facts);
+        if (facts && reading) {
+            facts->folder_device = static_cast<uint64_t>(folder_st.st_dev);
+            facts->folder_inode = static_cast<uint64_t>(folder_st.st_ino);
+        }
         if (sequential && access != 1 && st.st_size >= sequential_hint_size)
             ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
@@ -82,6 +120,17 @@ bool changed_since(file_handle handle, const file_facts& facts) {
     struct stat st {};
     if (::fstat(fd_of(handle), &st) != 0) return true;
     return static_cast<uint64_t>(st.st_size) != facts.size || modified_of(st) != facts.modified;
+}
+
+bool identity_of(file_handle handle, file_identity& identity) {
+    struct stat st {};
+    if (::fstat(fd_of(handle), &st) != 0) return false;
+    identity.device = static_cast<uint64_t>(st.st_dev);
+    identity.inode = static_cast<uint64_t>(st.st_ino);
+    identity.size = static_cast<int64_t>(st.st_size);
+    identity.modified_ns = nanoseconds(st.st_mtim);
+    identity.changed_ns = nanoseconds(st.st_ctim);
+    return true;
 }
 
 bool set_permissions(file_handle handle, uint32_t permissions) {

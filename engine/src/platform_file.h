@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/originals.h"
+
 namespace codec::platform {
 
 using file_handle = std::intptr_t; // a descriptor, or a Windows HANDLE
@@ -18,6 +20,9 @@ struct file_facts {
     uint64_t size = 0;
     uint32_t permissions = 0; // POSIX permission bits (0 where the system has none)
     int64_t modified = 0;     // last modification, nanoseconds since 1970
+    // The folder the file was opened in (files opened for reading only; 0 where unknown).
+    uint64_t folder_device = 0;
+    uint64_t folder_inode = 0;
 };
 
 // access: 0 read, 1 write. creation: 1 create always (truncate), 2 open existing,
@@ -28,6 +33,8 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
                file_facts* facts = nullptr, uint32_t permissions = 0666);
 // True when the open file's size or modification time is no longer what facts recorded.
 bool changed_since(file_handle handle, const file_facts& facts);
+// What the open file is now: device, inode, size, modification and change times.
+bool identity_of(file_handle handle, file_identity& identity);
 // Sets the permission bits of an open file exactly (no umask).
 bool set_permissions(file_handle handle, uint32_t permissions);
 // Reads until count bytes or the end of the file; done receives the bytes read.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 #include <cstring>
 
 #include "scourmill/socket_checks.h"
@@ -52,7 +53,7 @@ std::string listener::open(const std::string& path) {
     const mode_t old_mask = ::umask(077);
     const int bound = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     ::umask(old_mask);
-    if (bound != 0 || ::listen(fd_, 8) != 0) {
+    if (bound != 0 || ::listen(fd_, 64) != 0) {
         const std::string reason = std::strerror(errno);
         ::close(fd_);
         fd_ = -1;
@@ -66,13 +67,60 @@ std::string listener::open(const std::string& path) {
     return {};
 }
 
+void listener::reap() {
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        bool finished = false;
+        {
+            std::lock_guard lock(it->slot->mutex);
+            finished = it->slot->finished;
+        }
+        if (!finished) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        it = sessions_.erase(it);
+    }
+}
+
+bool listener::make_room() {
+    reap();
+    if (sessions_.size() < max_sessions) return true;
+    // The oldest idle connection goes; its thread ends at once and is reaped later.
+    for (session& s : sessions_) {
+        std::lock_guard lock(s.slot->mutex);
+        if (s.slot->idle && !s.slot->closed && !s.slot->finished) {
+            s.slot->closed = true;
+            ::shutdown(s.slot->fd, SHUT_RDWR);
+            return true;
+        }
+    }
+    return false;
+}
+
 void listener::run(const std::atomic<bool>& stop) {
     while (!stop.load()) {
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0) continue;
+        if (::poll(&p, 1, 200) <= 0) {
+            reap();
+            continue;
+        }
         const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
-        serve_connection(connection);
-        ::close(connection);
+        if (!make_room()) {
+            ::close(connection); // every session is at work: busy
+            continue;
+        }
+        auto slot = std::make_shared<session_slot>(connection);
+        sessions_.push_back({slot, std::thread([slot, &stop] { serve_connection(*slot, stop); })});
     }
+    for (session& s : sessions_) {
+        std::lock_guard lock(s.slot->mutex);
+        if (s.slot->idle && !s.slot->finished) {
+            s.slot->closed = true;
+            ::shutdown(s.slot->fd, SHUT_RDWR);
+        }
+    }
+    for (session& s : sessions_) s.thread.join();
+    sessions_.clear();
 }

@@ -2,6 +2,7 @@
 // folder (or PATH) until it is told to end (SIGTERM, SIGINT, SIGHUP).
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -36,6 +37,12 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal_number, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // Each session keeps a few dozen files open while their zeros are flushed together.
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     listener socket;
     if (const std::string failure = socket.open(path); !failure.empty()) {

@@ -20,8 +20,8 @@ class companion_sink : public codec::event_sink {
 public:
     explicit companion_sink(const std::string& socket) : eraser(socket) {}
     void on_job_event(codec::codec&, const codec::job_event&) override {}
-    codec::erase_failures erase_files(const string_list& paths) override {
-        return eraser.erase(paths, true, [this] { set_display_state(codec::display_erasing); });
+    codec::erase_failures erase_files(const codec::original_list& originals) override {
+        return eraser.erase(originals, true, [this] { set_display_state(codec::display_erasing); });
     }
     void stop_erasing() override { eraser.stop(); }
 

@@ -28,8 +28,10 @@ protected:
     void SetUp() override {
         paths.clear();
         for (const char* name : {"a.txt", "b.txt"}) {
-            paths.push_back(make_string(engine_test::u16(folder / name)));
             write_text(folder / name, "original");
+            codec::original_file original;
+            ASSERT_TRUE(codec::identify_original(engine_test::u16(folder / name), original));
+            paths.push_back(original);
         }
     }
     std::string socket() const { return (folder / "Scourmill").string(); }
@@ -37,14 +39,18 @@ protected:
     bool all_there() const { return fs::exists(folder / "a.txt") && fs::exists(folder / "b.txt"); }
 
     scratch_folder folder;
-    string_list paths;
+    codec::original_list paths;
 };
 
-// Reads one request and checks its number.
+// Reads one request and checks its number (the files' identities that come before a drop are
+// passed over).
 bool expect_request(int fd, std::uint32_t wanted, std::string* payload = nullptr) {
     std::uint32_t message = 0;
     std::string data;
-    if (read_frame(fd, message, data, 10000) != read_result::ok || message != wanted) return false;
+    do {
+        if (read_frame(fd, message, data, 10000) != read_result::ok) return false;
+    } while (message == msg_identities && wanted != msg_identities);
+    if (message != wanted) return false;
     if (payload) *payload = data;
     return true;
 }

@@ -22,6 +22,10 @@ public:
     bool ready() const { return ready_; }
     // Waits for the program to end; its exit code (-1 when killed).
     int wait_exit();
+    // Asks the program to end (SIGTERM).
+    void terminate();
+    // The program's peak resident memory in KiB (VmHWM), 0 when it cannot be read.
+    long peak_memory_kib() const;
 
 private:
     pid_t pid_ = -1;

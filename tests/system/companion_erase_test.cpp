@@ -24,7 +24,9 @@ protected:
         for (const char* name : {"a.txt", "b.txt"}) {
             write_text(folder / name, std::string(5000, 'x'));
             held.push_back(::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC));
-            paths.push_back(make_string(to_u16(QString::fromStdString((folder / name).string()))));
+            codec::original_file original;
+            ASSERT_TRUE(codec::identify_original(to_u16(QString::fromStdString((folder / name).string())), original));
+            paths.push_back(original);
         }
     }
     void TearDown() override
@@ -45,7 +47,7 @@ protected:
     scratch_folder folder;
     std::string old_runtime_;
     std::vector<int> held;
-    string_list paths;
+    codec::original_list paths;
     program_state state;
     globals_singleton& g = state.g();
     QWidget window;

@@ -53,11 +53,11 @@ bool job_event_bridge::confirm_stop_erasing()
                   QString(), mb::yes_no | mb::icon_warning) == mb::id_yes;
 }
 
-codec::erase_failures job_event_bridge::erase_files(const string_list& paths)
+codec::erase_failures job_event_bridge::erase_files(const codec::original_list& originals)
 {
     bool use_companion = false;
     run_in_window([&use_companion] { use_companion = globals().options.use_scourmill; });
-    return eraser_.erase(paths, use_companion, [this] {
+    return eraser_.erase(originals, use_companion, [this] {
         set_display_state(codec::display_erasing);
         run_in_window([this] { window_->update(); });
     });

@@ -17,12 +17,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "codec/errors.h"
 #include "codec/events.h"
 #include "codec/file_item.h"
 #include "codec/key_derivation.h"
 #include "codec/log_item.h"
+#include "codec/originals.h"
 #include "codec/strong_format.h"
 #include "varn32/string_list.h"
 #include "varn32cipher/safe_buffer.h"
@@ -93,7 +95,8 @@ public:
     int32_t current_item_index() const { return current_item_index_; }
     uint64_t current_item_size() const { return work_.current_item_size; }
     const std::u16string& current_item_size_text() const { return current_item_size_text_; }
-    const string_list& erase_list() const { return erase_list_; }
+    // The originals collected for the erase step (complete from event 33 on).
+    const original_list& erase_list() const { return erase_list_; }
     // The authenticated format's password keys (one Argon2id run per salt in a batch); its
     // writing costs may be set while idle.
     strong::key_cache& strong_keys() { return strong_keys_; }
@@ -106,7 +109,9 @@ private:
     void send(int32_t code, int32_t number = 0, const char16_t* text = nullptr,
               const char16_t* second_text = nullptr);
     void pass_gate();
-    void collect_original(const std::u16string& source);
+    void collect_original(const original_file& source);
+    void drop_original(std::size_t index);
+    void compact_erase_list();
     void record_erase_failures(const erase_failures& failures);
     void finish_elapsed_text();
 
@@ -122,8 +127,12 @@ private:
     std::u16string output_base_;
     item_context work_;
     string_list files_;
-    string_list erase_list_;
+    // Dropped entries keep their place with an empty path until the batch's end; the maps find
+    // an entry by the hash of its output or of its own path, so each file costs constant time.
+    original_list erase_list_;
     std::vector<std::u16string> erase_outputs_; // the output each erase-list entry was written to
+    std::unordered_multimap<std::size_t, std::size_t> erase_by_output_;
+    std::unordered_multimap<std::size_t, std::size_t> erase_by_path_;
     int32_t current_item_index_ = -1;
     std::u16string current_item_size_text_;
     event_sink* sink_ = nullptr;
@@ -142,7 +151,7 @@ private:
 // Deletes each listed file; stops early when stop becomes true. Returns every original that is
 // still there afterwards (error 13 with the system's reason) and every symbolic link whose file
 // stays (error 14).
-erase_failures erase_plainly(const string_list& paths, const std::atomic<bool>* stop = nullptr);
+erase_failures erase_plainly(const original_list& originals, const std::atomic<bool>* stop = nullptr);
 
 // "hh:mm:ss" of a batch that took seconds: hours wrap at 24, and a seconds field of 0 shows 1.
 std::u16string elapsed_text(int64_t seconds);

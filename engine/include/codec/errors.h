@@ -25,7 +25,12 @@ enum error_code : int {
     err_write = 12,           // the destination could not be written completely (disk full ...)
     err_erase = 13,           // an original to erase after the batch is still there
     err_link_erased = 14,     // the original was a symbolic link: the link went, its file stays
-    error_code_count = 15
+    err_original_changed = 15, // the original is no longer the file that was read: kept
+    err_folder_replaced = 16, // the original's folder is no longer the one it was read in: kept
+    err_erased_plainly = 17,  // notice: deleted plainly, not through the companion (detail: why)
+    err_other_links = 18,     // notice: the name went, the data remains under its other names
+    err_control_name = 19,    // the file name holds a control character (detail: the path)
+    error_code_count = 20
 };
 
 // The message of a code; codes outside the table read as an empty text.

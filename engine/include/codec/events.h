@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/originals.h"
 #include "varn32/string_list.h"
 
 namespace codec {
@@ -16,10 +17,13 @@ namespace codec {
 class codec;
 
 // An original the erase step could not remove (or only its symbolic link): error code and detail.
+// A notice tells how an original went (deleted plainly, data left under other names) without
+// being a failure: it gets its log entry but counts no error.
 struct erase_failure {
     std::u16string path;
     int code = 0;
     std::u16string detail;
+    bool notice = false;
 };
 using erase_failures = std::vector<erase_failure>;
 
@@ -65,7 +69,7 @@ public:
     // Erases the originals collected by the batch and returns those it could not (the job logs
     // each as an error). The default deletes each file plainly; stop_erasing() asks an erase in
     // progress to end early.
-    virtual erase_failures erase_files(const string_list& paths);
+    virtual erase_failures erase_files(const original_list& originals);
     virtual void stop_erasing();
 
     // Icon index for a source's log entry.

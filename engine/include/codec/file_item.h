@@ -21,6 +21,7 @@
 
 #include "codec/key_derivation.h"
 #include "codec/log_item.h"
+#include "codec/originals.h"
 
 namespace codec {
 
@@ -82,6 +83,7 @@ struct item_context {
 
     // Results.
     std::u16string destination;  // output path of the file in work
+    original_file original;      // the source as it was after its last read (a success)
     int file_algorithm = 0;      // algorithm byte of the last version 1024/2048 file decrypted
     int written_algorithm = -1;  // algorithm byte of the last file written
     bool cancelled = false;      // a file ended with error 9

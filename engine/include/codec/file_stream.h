@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/originals.h"
 #include "varn32cipher/safe_buffer.h"
 
 namespace codec {
@@ -48,6 +49,9 @@ public:
     // True when the file's size or modification time changed since it was opened (someone
     // wrote to it meanwhile).
     bool ChangedSinceOpen() const;
+    // The file as it is now, with the folder it was opened in (a file opened for reading); false
+    // when the system cannot tell. Taken after the last read, it is what the erase step checks.
+    bool Identity(original_file& original) const;
 
     bool is_open() const { return handle_ != no_handle; }
     const std::u16string& path() const { return path_; }
@@ -75,6 +79,8 @@ private:
     uint64_t full_size_ = 0;
     uint32_t permissions_ = 0;
     int64_t modified_ = 0;
+    uint64_t folder_device_ = 0;
+    uint64_t folder_inode_ = 0;
     bool write_through_ = false;
 };
 

@@ -29,4 +29,8 @@ struct original_file {
 
 using original_list = std::vector<original_file>;
 
+// Records the file at path as the batch would after reading it (path kept as given); false when
+// it cannot be opened for reading.
+bool identify_original(const std::u16string& path, original_file& original);
+
 } // namespace codec

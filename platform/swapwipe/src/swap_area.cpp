@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
 
 // The header's fields after the 1024 boot bytes.
-constexpr std::size_t version_at = 1024, last_page_at = 1028, bad_pages_at = 1032, uuid_at = 1036, label_at = 1052;
+constexpr std::size_t version_at = 1024, last_page_at = 1028, uuid_at = 1036, label_at = 1052;
 constexpr char magic[] = "SWAPSPACE2";
 constexpr std::size_t magic_size = 10;
 
@@ -58,6 +57,7 @@ bool read_swap_signature(int fd, swap_signature& signature) {
         std::memcpy(&version, first.data() + version_at, 4);
         if (version != 1) return false;
         signature.page_size = page;
+        std::memcpy(&signature.last_page, first.data() + last_page_at, 4);
         std::memcpy(signature.uuid, first.data() + uuid_at, 16);
         std::memcpy(signature.label, first.data() + label_at, 16);
         return true;
@@ -65,29 +65,26 @@ bool read_swap_signature(int fd, swap_signature& signature) {
     return false;
 }
 
-std::string wipe_swap_area(int fd, const swap_signature& signature) {
+bool page_count_matches(int fd, const swap_signature& signature) {
+    std::uint64_t size = 0;
+    if (signature.page_size == 0 || !area_size(fd, size)) return false;
+    const std::uint64_t pages = size / signature.page_size;
+    return pages >= 2 && std::uint64_t(signature.last_page) + 1 == pages;
+}
+
+std::string wipe_swap_area(int fd, const swap_signature& signature, const std::function<bool()>& keep_going) {
     std::uint64_t size = 0;
     if (!area_size(fd, size)) return "cannot tell the size of the area";
-    const std::uint64_t pages = size / signature.page_size;
-    if (pages < 2) return "the area is too small";
+    if (size / signature.page_size < 2) return "the area is too small";
 
+    // Every byte after the header page, the tail of a last partial page included.
     const std::vector<char> zeros(1 << 20, 0);
-    const std::uint64_t end = pages * signature.page_size;
-    for (std::uint64_t done = 0; done < end;) {
-        const std::size_t chunk = std::size_t(std::min<std::uint64_t>(end - done, zeros.size()));
+    for (std::uint64_t done = signature.page_size; done < size;) {
+        if (keep_going && !keep_going()) return "stopped";
+        const std::size_t chunk = std::size_t(std::min<std::uint64_t>(size - done, zeros.size()));
         if (!write_all(fd, zeros.data(), chunk, off_t(done))) return std::string("writing zeros: ") + std::strerror(errno);
         done += chunk;
     }
-
-    std::vector<unsigned char> header(signature.page_size, 0);
-    const std::uint32_t version = 1, last_page = std::uint32_t(pages - 1), bad_pages = 0;
-    std::memcpy(header.data() + version_at, &version, 4);
-    std::memcpy(header.data() + last_page_at, &last_page, 4);
-    std::memcpy(header.data() + bad_pages_at, &bad_pages, 4);
-    std::memcpy(header.data() + uuid_at, signature.uuid, 16);
-    std::memcpy(header.data() + label_at, signature.label, 16);
-    std::memcpy(header.data() + signature.page_size - magic_size, magic, magic_size);
-    if (!write_all(fd, header.data(), header.size(), 0)) return std::string("writing the header: ") + std::strerror(errno);
     if (::fsync(fd) != 0) return std::string("flushing: ") + std::strerror(errno);
     return {};
 }

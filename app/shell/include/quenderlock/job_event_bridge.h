@@ -27,7 +27,7 @@ public:
     void set_status_timer(bool running) override;
     // The originals go to the companion eraser when "UseScourmill" is on and one listens;
     // otherwise they are deleted plainly. A stop cancels the companion's work.
-    codec::erase_failures erase_files(const string_list& paths) override;
+    codec::erase_failures erase_files(const codec::original_list& originals) override;
     void stop_erasing() override;
 
     // The program is ending: from now on events reach nobody and a stop needs no answer.
