@@ -199,13 +199,16 @@ void CUpdaterDlgVN::start_download()
     report(status_finding, installer.host());
     report(status_connecting, installer.host());
     checksum_text_.clear();
-    request(QUrl(checksum_address(installer_address_)), max_checksum_bytes, request_deadline_ms);
+    // The checksum's request is named for what it is: "Sending request..." is the installer's.
+    const QUrl checksum(checksum_address(installer_address_));
+    append_line(QStringLiteral("Fetching the checksum... ") + checksum.toString());
+    request(checksum, max_checksum_bytes, request_deadline_ms, false);
     connect(get_, &bounded_http_get::body_data, this, [this](const QByteArray& data) { checksum_text_ += data; });
     connect(get_, &bounded_http_get::finished, this, &CUpdaterDlgVN::on_checksum_reply);
     get_->start();
 }
 
-void CUpdaterDlgVN::request(const QUrl& url, qint64 max_body, int deadline_ms)
+void CUpdaterDlgVN::request(const QUrl& url, qint64 max_body, int deadline_ms, bool announce)
 {
     http_limits limits;
     limits.max_body = max_body;
@@ -213,7 +216,8 @@ void CUpdaterDlgVN::request(const QUrl& url, qint64 max_body, int deadline_ms)
     get_ = new bounded_http_get(url, limits, &CUpdaterDlgVN::address_allowed, this);
     connect(get_, &bounded_http_get::redirected, this,
             [this](const QUrl& target) { report(status_redirecting, target.toString()); });
-    report(status_sending_request, url.toString());
+    if (announce)
+        report(status_sending_request, url.toString());
 }
 
 void CUpdaterDlgVN::on_checksum_reply(const QString& finish_error)
@@ -361,7 +365,7 @@ bool CUpdaterDlgVN::event(QEvent* e)
         return CDialogVN::event(e);
     success_ = !path_.isEmpty();
     if (!success_)
-        msgbox(this, QStringLiteral("Download failed."), QStringLiteral("Updater"), mb::ok | mb::icon_error);
+        msgbox(this, QStringLiteral("Download failed."), QString(), mb::ok | mb::icon_error);
     EndDialog(success_ ? IDOK : IDCANCEL);
     return true;
 }

@@ -121,4 +121,12 @@ struct message_box_log {
                 return true;
         return false;
     }
+    // The caption of the first box that said text ("" when none did).
+    QString caption_of(const QString& text) const
+    {
+        for (const auto& r : seen)
+            if (r.text == text)
+                return r.caption;
+        return {};
+    }
 };

@@ -246,6 +246,9 @@ TEST_F(update_check, NewerVersionIsDownloadedVerifiedSavedAndHandedOver)
                              "End download data", "Checksum verified (SHA-256)."})
         EXPECT_TRUE(updater_log_.contains(QString::fromLatin1(line))) << line << "\n" << updater_log_.toStdString();
     EXPECT_FALSE(updater_log_.contains(QStringLiteral("Downloading data...")));
+    // One "Sending request...", the installer's; the checksum's request says what it fetches.
+    EXPECT_EQ(updater_log_.count(QStringLiteral("Sending request...")), 1) << updater_log_.toStdString();
+    EXPECT_TRUE(updater_log_.contains(QStringLiteral("Fetching the checksum... "))) << updater_log_.toStdString();
     EXPECT_TRUE(boxes_.saw(QStringLiteral("Would you like to install the update now?")));
 }
 
@@ -286,6 +289,7 @@ TEST_F(update_check, FailedDownloadsLeaveNothingAndStartNothing)
         server_.route(checksum_path, c.checksum);
         EXPECT_FALSE(check()) << c.name;
         EXPECT_TRUE(boxes_.saw(QStringLiteral("Download failed."))) << c.name;
+        EXPECT_EQ(boxes_.caption_of(QStringLiteral("Download failed.")), QStringLiteral("Quenderlock")) << c.name;
         EXPECT_TRUE(updater_log_.contains(QString::fromLatin1(c.log_line))) << c.name << "\n" << updater_log_.toStdString();
         EXPECT_FALSE(QFile::exists(chosen_)) << c.name;
         EXPECT_TRUE(leftovers().isEmpty()) << c.name;

@@ -78,7 +78,8 @@ protected:
 private:
     void build_template();
     void start_download();
-    void request(const QUrl& url, qint64 max_body, int deadline_ms);
+    // announce: the log says "Sending request..." with the address.
+    void request(const QUrl& url, qint64 max_body, int deadline_ms, bool announce = true);
     void on_checksum_reply(const QString& error);
     void on_installer_head();
     void on_installer_data(const QByteArray& data);
