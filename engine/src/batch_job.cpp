@@ -5,6 +5,7 @@
 
 #include "codec/transform.h"
 #include "item_work.h"
+#include "platform_file.h"
 #include "secure_pool.h"
 #include "varn32/files.h"
 #include "varn32/paths.h"
@@ -96,7 +97,8 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
     settings_.hint = options.hint;
     settings_.obfuscate_names = options.obfuscate_names;
     settings_.overwrite = options.overwrite;
-    settings_.durable_outputs = options.erase_originals;
+    // No flush per output: the erase step makes the batch's outputs durable at once.
+    settings_.durable_outputs = false;
 
     working_ = true;
     stop_requested_ = false;
@@ -256,6 +258,22 @@ void codec::record_erase_failures(const erase_failures& failures) {
     }
 }
 
+// No original may go before its replacement is on disk: one barrier per file system written to,
+// after the last output and before the first erase.
+bool codec::outputs_durable() {
+    bool ok = true;
+    for (const auto& system : work_.output_file_systems)
+        if (!platform::sync_file_system(system.second)) ok = false;
+    return ok;
+}
+
+void codec::keep_all_originals() {
+    erase_failures kept;
+    for (const original_file& original : erase_list_)
+        kept.push_back({original.path, err_erase, u"its replacement could not be made durable"});
+    record_erase_failures(kept);
+}
+
 void codec::finish_elapsed_text() { work_.stats.elapsed = elapsed_text(now_seconds() - start_seconds_); }
 
 void codec::process_files() {
@@ -320,6 +338,7 @@ void codec::thread_body() {
     work_.icon_for = [this](const std::u16string& path) { return sink_->file_icon(path); };
     work_.pool = pool_holder_.get();
     work_.swept_folders.clear();
+    work_.output_file_systems.clear();
     work_.run_started = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
@@ -344,7 +363,8 @@ void codec::thread_body() {
     send(event_batch_complete);
 
     if (!erase_list_.empty()) {
-        record_erase_failures(sink_->erase_files(erase_list_));
+        if (outputs_durable()) record_erase_failures(sink_->erase_files(erase_list_));
+        else keep_all_originals();
         erase_list_.clear();
     }
 

@@ -127,6 +127,7 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     out.close();
     source.Close();
     out.commit(settings.overwrite);
+    detail::note_output_file_system(ctx, out, ctx.destination);
 }
 
 } // namespace

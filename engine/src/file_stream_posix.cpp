@@ -254,6 +254,16 @@ void remove_stale_parts(const std::u16string& folder, int64_t before) {
     ::closedir(dir);
 }
 
+bool sync_file_system(const std::u16string& folder) {
+    const std::string name = native(folder.empty() ? u"." : folder);
+    if (name.empty()) return false;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 namespace {
 
 bool same_identity(const struct stat& st, const file_identity& identity) {

@@ -139,6 +139,9 @@ bool same_file(const std::u16string& a, const std::u16string& b) {
 // The stub writes into one folder once; it leaves other programs' files alone.
 void remove_stale_parts(const std::u16string&, int64_t) {}
 
+// The self-extracting program writes one file, flushed as it closes.
+bool sync_file_system(const std::u16string&) { return true; }
+
 // The self-extracting program erases nothing: no identity is needed.
 bool identity_of(file_handle, file_identity&) { return false; }
 

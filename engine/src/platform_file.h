@@ -64,6 +64,10 @@ bool same_file(const std::u16string& a, const std::u16string& b);
 // owned by this user and last written before the given time (nanoseconds since 1970).
 void remove_stale_parts(const std::u16string& folder, int64_t before);
 
+// Makes everything written to the file system that holds folder durable (one barrier for the
+// whole file system: data, names and folders).
+bool sync_file_system(const std::u16string& folder);
+
 // Erasing an original after its job, only while it is still the file that was read, in the
 // folder it was read in (both checked against what original recorded), removed relative to that
 // folder. erased_other_links: the name went but the data remains under other names. link_only:

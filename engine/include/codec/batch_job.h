@@ -108,6 +108,8 @@ private:
     void drop_original(std::size_t index);
     void compact_erase_list();
     void record_erase_failures(const erase_failures& failures);
+    bool outputs_durable();
+    void keep_all_originals();
     void finish_elapsed_text();
 
     std::atomic<bool> working_{false};
