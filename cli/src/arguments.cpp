@@ -57,9 +57,10 @@ that is missing or cannot be read gets one error line on standard error; the oth
 processed.
 
 Every text printed is escaped so that it stays on its line and cannot reach the terminal as a
-command: a backslash prints as \\, tab, line feed and carriage return as \t, \n and \r, other
-control characters as \xNN (C1 controls as \u00NN), and bytes of a file name that are not UTF-8
-as \xNN.
+command or pass for other text: a backslash prints as \\, tab, line feed and carriage return as
+\t, \n and \r, other control characters as \xNN (C1 controls as \u00NN), the line and paragraph
+separators and the direction controls (U+200E, U+200F, U+2028, U+2029, U+202A to U+202E, U+2066
+to U+2069) as \uNNNN, and bytes of a file name that are not UTF-8 as \xNN.
 
 Interrupting (Ctrl+C) stops after the current chunk; the file in work fails with "Cancelled" and
 leaves no partial output.

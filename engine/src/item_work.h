@@ -26,6 +26,8 @@ public:
     // gets the given permission bits. Throws error 2 (detail: destination).
     void create(const std::u16string& destination, bool durable, uint32_t permissions);
     FileStream& stream() { return stream_; }
+    // The permission bits the finished file gets (instead of those given to create).
+    void set_permissions(uint32_t permissions) { permissions_ = permissions & 0777; }
     // Closes the stream (truncating at truncate_position unless 0). Throws error 12.
     void close(uint32_t truncate_position = 0);
     // Gives the finished file its final name. Throws error 4 when the name was taken meanwhile
@@ -45,6 +47,7 @@ private:
     std::u16string destination_;
     std::u16string temporary_;
     uint32_t permissions_ = 0600;
+    uint32_t created_permissions_ = 0600;
     uint64_t device_ = 0;
 };
 

@@ -156,7 +156,8 @@ TEST_F(DataSafety, ALocalNameWithAControlCharacterIsNotEncrypted) {
     // Its stored name could never be decrypted again.
     write_bytes(dir / "two\nlines.txt", {1});
     run({dir / "two\nlines.txt"});
-    EXPECT_EQ(texts(), std::vector<std::u16string>{u"File open error [" + u16(dir / "two\nlines.txt") + u"]"});
+    EXPECT_EQ(texts(), std::vector<std::u16string>{u"File name holds a control character [" + u16(dir / "two\nlines.txt") +
+                                                   u"]"});
     EXPECT_FALSE(fs::exists(dir / "two\nlines.drp"));
 }
 
