@@ -87,15 +87,18 @@ void console_sink::on_job_event(codec::codec& job, const codec::job_event& event
     }
 }
 
-void console_sink::print_new_results(const codec::codec& job) {
-    const codec::log_item_list& log = job.log_items();
-    if (printed_ >= log.size()) return;
+void console_sink::print_new_results(codec::codec& job) {
+    // The printed lines are the log: entries go once printed, so memory stays flat however
+    // many files the batch holds (the statistics keep the counts).
+    codec::log_item_list& log = job.log_items();
+    if (log.empty()) return;
     clear_progress();
-    for (; printed_ < log.size(); ++printed_) {
-        const codec::_log_item& item = *log[printed_];
+    for (const codec::log_item_ptr& entry : log) {
+        const codec::_log_item& item = *entry;
         std::fprintf(results_, "%s\t%s\t%s\n", printable(item.text).c_str(), printable(item.source_path).c_str(),
                      printable(item.destination_path).c_str());
     }
+    log.clear();
     // A terminal sees each line at once; a pipe or file gets them in blocks (one write per line
     // would cost more than a small file's whole encryption), and all of them by the batch's end.
     if (interactive_) std::fflush(results_);

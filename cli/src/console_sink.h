@@ -18,13 +18,12 @@ public:
     void on_job_event(codec::codec& job, const codec::job_event& event) override;
 
 private:
-    void print_new_results(const codec::codec& job);
+    void print_new_results(codec::codec& job);
     void draw_progress(const codec::codec& job, int percent);
     void clear_progress();
 
     std::FILE* results_;
     std::FILE* progress_;
-    std::size_t printed_ = 0;
     std::u16string current_name_;
     int last_percent_ = -1;
     bool progress_shown_ = false;

@@ -203,39 +203,37 @@ void codec::drop_original(std::size_t index) {
                 return;
             }
     };
-    const std::hash<std::u16string> hash;
-    unmap(erase_by_output_, hash(erase_outputs_[index]));
-    unmap(erase_by_path_, hash(entry.path));
+    unmap(erase_by_output_, erase_output_hashes_[index]);
+    unmap(erase_by_path_, std::hash<std::u16string>{}(entry.path));
     entry.path.clear();
     entry.path.shrink_to_fit();
-    erase_outputs_[index].clear();
-    erase_outputs_[index].shrink_to_fit();
 }
 
 void codec::collect_original(const original_file& source) {
     if (!options_.erase_originals) return;
     // An earlier original is kept when this file's output replaced that original's output, or
     // took the original's own name: erasing it would lose the only copy of its contents.
+    // Outputs are remembered by their hash only: two outputs whose hashes merely collide keep
+    // an original that could have gone, never the other way round.
     const std::u16string& output = work_.destination;
     const std::size_t key = std::hash<std::u16string>{}(output);
     std::vector<std::size_t> dropped;
-    for (auto [it, last] = erase_by_output_.equal_range(key); it != last; ++it)
-        if (erase_outputs_[it->second] == output) dropped.push_back(it->second);
+    for (auto [it, last] = erase_by_output_.equal_range(key); it != last; ++it) dropped.push_back(it->second);
     for (auto [it, last] = erase_by_path_.equal_range(key); it != last; ++it)
         if (erase_list_[it->second].path == output) dropped.push_back(it->second);
     for (std::size_t index : dropped) drop_original(index);
 
     const std::size_t index = erase_list_.size();
     erase_list_.push_back(source);
-    erase_outputs_.push_back(output);
+    erase_output_hashes_.push_back(key);
     erase_by_output_.emplace(key, index);
     erase_by_path_.emplace(std::hash<std::u16string>{}(source.path), index);
 }
 
 void codec::compact_erase_list() {
     std::erase_if(erase_list_, [](const original_file& entry) { return entry.path.empty(); });
-    erase_outputs_.clear();
-    erase_outputs_.shrink_to_fit();
+    erase_output_hashes_.clear();
+    erase_output_hashes_.shrink_to_fit();
     erase_by_output_.clear();
     erase_by_path_.clear();
 }
@@ -343,7 +341,7 @@ void codec::thread_body() {
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     erase_list_.clear();
-    erase_outputs_.clear();
+    erase_output_hashes_.clear();
     erase_by_output_.clear();
     erase_by_path_.clear();
 
