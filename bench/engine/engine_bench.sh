@@ -104,8 +104,9 @@ if ((tree_files > 0)); then
     cp_runs+=("$(timed 'rm -rf "$work/copy"' cp -r "$work/tree" "$work/copy")")
     cps_runs+=("$(timed 'rm -rf "$work/copy"' sh -c 'cp -r "$1" "$2" && sync' sh "$work/tree" "$work/copy")")
     tar_runs+=("$(timed 'rm -f "$work/tree.tar.age"' sh -c 'tar cf - -C "$1" tree | age -r "$2" -o "$1/tree.tar.age"' sh "$work" "$recipient")")
-    tenc_runs+=("$(timed 'find "$work/tree" -name "*.drp" -delete' "$cli" --quiet --password-file "$work/pw" "$work/tree")")
-    tdec_runs+=("$(timed 'find "$work/enc" -type f ! -name "*.drp" -delete' "$cli" --quiet --password-file "$work/pw" "$work/enc")")
+    # Each run starts from the pristine trees: the erasing runs leave only their outputs.
+    tenc_runs+=("$(timed 'restore tree' "$cli" --quiet --password-file "$work/pw" "$work/tree")")
+    tdec_runs+=("$(timed 'restore enc' "$cli" --quiet --password-file "$work/pw" "$work/enc")")
     tence_runs+=("$(timed 'restore tree' "$cli" --quiet --erase-originals --password-file "$work/pw" "$work/tree")")
     left=$(find "$work/tree" -type f ! -name '*.drp' | wc -l)
     [ "$left" -eq 0 ] || { echo "engine_bench: $left originals left after encrypting with erasing" >&2; exit 1; }

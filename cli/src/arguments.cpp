@@ -49,7 +49,9 @@ Options:
 
 Output: one line per processed file on standard output: the status ("Encrypted", "Decrypted" or
 the error text), a tab, the source path, a tab, and the destination path or "ERROR". An original
-that --erase-originals could not delete gets a line of its own ("Original not erased [reason]").
+that --erase-originals did not delete gets a line of its own ("Original not erased [reason]",
+or "Original changed after encryption; not erased" when it is no longer the file that was read);
+originals are deleted only once every output is on disk.
 With --info: the path, "format 2048", "algorithm AES" and "hint TEXT" (or "no hint"), separated
 by tabs. With --sfx: "SFX create process success" or the reason it failed, the encrypted file
 and the program made or "ERROR". Progress goes to standard error when it is a terminal. A PATH

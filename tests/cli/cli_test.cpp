@@ -111,7 +111,8 @@ TEST_F(Cli, HelpDocumentsEveryOption) {
     const result r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--password-file", "--algorithm", "--hint", "--output-dir", "--filter", "--no-recurse",
-                               "--obfuscate", "--erase-originals", "--overwrite", "--quiet", "--info", "Exit status"})
+                               "--obfuscate", "--erase-originals", "--overwrite", "--quiet", "--info", "Exit status",
+                               "U+2028", "U+202A to U+202E", "U+2066"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
