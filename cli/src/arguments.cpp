@@ -52,7 +52,9 @@ Options:
 
 Output: one line per processed file on standard output: the status ("Encrypted", "Decrypted" or
 the error text), a tab, the source path, a tab, and the destination path or "ERROR". An original
-that --erase-originals could not delete gets a line of its own ("Original not erased [reason]").
+that --erase-originals did not delete gets a line of its own ("Original not erased [reason]",
+or "Original changed after encryption; not erased" when it is no longer the file that was read);
+originals are deleted only once every output is on disk.
 With --info: the path, "format 2048" (or 4096), "algorithm AES" and "hint TEXT" (or "no hint"), separated
 by tabs. With --sfx: "SFX create process success" or the reason it failed, the encrypted file
 and the program made or "ERROR". Progress goes to standard error when it is a terminal. A PATH
@@ -60,9 +62,10 @@ that is missing or cannot be read gets one error line on standard error; the oth
 processed.
 
 Every text printed is escaped so that it stays on its line and cannot reach the terminal as a
-command: a backslash prints as \\, tab, line feed and carriage return as \t, \n and \r, other
-control characters as \xNN (C1 controls as \u00NN), and bytes of a file name that are not UTF-8
-as \xNN.
+command or pass for other text: a backslash prints as \\, tab, line feed and carriage return as
+\t, \n and \r, other control characters as \xNN (C1 controls as \u00NN), the line and paragraph
+separators and the direction controls (U+200E, U+200F, U+2028, U+2029, U+202A to U+202E, U+2066
+to U+2069) as \uNNNN, and bytes of a file name that are not UTF-8 as \xNN.
 
 Interrupting (Ctrl+C) stops after the current chunk; the file in work fails with "Cancelled" and
 leaves no partial output.

@@ -12,6 +12,17 @@ std::string utf8(const std::u16string& text) { return wstr_to_mbstr2(text); }
 
 std::u16string path_argument(const std::string& bytes) { return path_from_native(bytes); }
 
+namespace {
+
+// Characters that break a line or turn the direction of the text around it on a terminal: a name
+// holding them could pass for another name or another result.
+bool is_layout_control(char16_t c) {
+    return c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
 std::string printable(const std::u16string& text) {
     std::string out;
     out.reserve(text.size());
@@ -32,7 +43,8 @@ std::string printable(const std::u16string& text) {
             ++i;
             continue;
         }
-        const bool escape = c == u'\\' || c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF);
+        const bool escape = c == u'\\' || c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) ||
+                            is_layout_control(c);
         if (!escape) continue;
         flush(i);
         plain_from = i + 1;
@@ -75,15 +87,18 @@ void console_sink::on_job_event(codec::codec& job, const codec::job_event& event
     }
 }
 
-void console_sink::print_new_results(const codec::codec& job) {
-    const codec::log_item_list& log = job.log_items();
-    if (printed_ >= log.size()) return;
+void console_sink::print_new_results(codec::codec& job) {
+    // The printed lines are the log: entries go once printed, so memory stays flat however
+    // many files the batch holds (the statistics keep the counts).
+    codec::log_item_list& log = job.log_items();
+    if (log.empty()) return;
     clear_progress();
-    for (; printed_ < log.size(); ++printed_) {
-        const codec::_log_item& item = *log[printed_];
+    for (const codec::log_item_ptr& entry : log) {
+        const codec::_log_item& item = *entry;
         std::fprintf(results_, "%s\t%s\t%s\n", printable(item.text).c_str(), printable(item.source_path).c_str(),
                      printable(item.destination_path).c_str());
     }
+    log.clear();
     // A terminal sees each line at once; a pipe or file gets them in blocks (one write per line
     // would cost more than a small file's whole encryption), and all of them by the batch's end.
     if (interactive_) std::fflush(results_);

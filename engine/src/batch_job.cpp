@@ -5,6 +5,7 @@
 
 #include "codec/transform.h"
 #include "item_work.h"
+#include "platform_file.h"
 #include "secure_pool.h"
 #include "strong/strong_item.h"
 #include "varn32/files.h"
@@ -101,7 +102,8 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
     settings_.hint = options.hint;
     settings_.obfuscate_names = options.obfuscate_names;
     settings_.overwrite = options.overwrite;
-    settings_.durable_outputs = options.erase_originals;
+    // No flush per output: the erase step makes the batch's outputs durable at once.
+    settings_.durable_outputs = false;
     settings_.strong_format = options.strong_format;
 
     working_ = true;
@@ -208,39 +210,37 @@ void codec::drop_original(std::size_t index) {
                 return;
             }
     };
-    const std::hash<std::u16string> hash;
-    unmap(erase_by_output_, hash(erase_outputs_[index]));
-    unmap(erase_by_path_, hash(entry.path));
+    unmap(erase_by_output_, erase_output_hashes_[index]);
+    unmap(erase_by_path_, std::hash<std::u16string>{}(entry.path));
     entry.path.clear();
     entry.path.shrink_to_fit();
-    erase_outputs_[index].clear();
-    erase_outputs_[index].shrink_to_fit();
 }
 
 void codec::collect_original(const original_file& source) {
     if (!options_.erase_originals) return;
     // An earlier original is kept when this file's output replaced that original's output, or
     // took the original's own name: erasing it would lose the only copy of its contents.
+    // Outputs are remembered by their hash only: two outputs whose hashes merely collide keep
+    // an original that could have gone, never the other way round.
     const std::u16string& output = work_.destination;
     const std::size_t key = std::hash<std::u16string>{}(output);
     std::vector<std::size_t> dropped;
-    for (auto [it, last] = erase_by_output_.equal_range(key); it != last; ++it)
-        if (erase_outputs_[it->second] == output) dropped.push_back(it->second);
+    for (auto [it, last] = erase_by_output_.equal_range(key); it != last; ++it) dropped.push_back(it->second);
     for (auto [it, last] = erase_by_path_.equal_range(key); it != last; ++it)
         if (erase_list_[it->second].path == output) dropped.push_back(it->second);
     for (std::size_t index : dropped) drop_original(index);
 
     const std::size_t index = erase_list_.size();
     erase_list_.push_back(source);
-    erase_outputs_.push_back(output);
+    erase_output_hashes_.push_back(key);
     erase_by_output_.emplace(key, index);
     erase_by_path_.emplace(std::hash<std::u16string>{}(source.path), index);
 }
 
 void codec::compact_erase_list() {
     std::erase_if(erase_list_, [](const original_file& entry) { return entry.path.empty(); });
-    erase_outputs_.clear();
-    erase_outputs_.shrink_to_fit();
+    erase_output_hashes_.clear();
+    erase_output_hashes_.shrink_to_fit();
     erase_by_output_.clear();
     erase_by_path_.clear();
 }
@@ -261,6 +261,22 @@ void codec::record_erase_failures(const erase_failures& failures) {
         work_.log.push_back(std::move(item));
         if (!failure.notice) ++work_.stats.errors;
     }
+}
+
+// No original may go before its replacement is on disk: one barrier per file system written to,
+// after the last output and before the first erase.
+bool codec::outputs_durable() {
+    bool ok = true;
+    for (const auto& system : work_.output_file_systems)
+        if (!platform::sync_file_system(system.second)) ok = false;
+    return ok;
+}
+
+void codec::keep_all_originals() {
+    erase_failures kept;
+    for (const original_file& original : erase_list_)
+        kept.push_back({original.path, err_erase, u"its replacement could not be made durable"});
+    record_erase_failures(kept);
 }
 
 void codec::finish_elapsed_text() { work_.stats.elapsed = elapsed_text(now_seconds() - start_seconds_); }
@@ -330,11 +346,12 @@ void codec::thread_body() {
     work_.icon_for = [this](const std::u16string& path) { return sink_->file_icon(path); };
     work_.pool = pool_holder_.get();
     work_.swept_folders.clear();
+    work_.output_file_systems.clear();
     work_.run_started = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     erase_list_.clear();
-    erase_outputs_.clear();
+    erase_output_hashes_.clear();
     erase_by_output_.clear();
     erase_by_path_.clear();
 
@@ -354,7 +371,8 @@ void codec::thread_body() {
     send(event_batch_complete);
 
     if (!erase_list_.empty()) {
-        record_erase_failures(sink_->erase_files(erase_list_));
+        if (outputs_durable()) record_erase_failures(sink_->erase_files(erase_list_));
+        else keep_all_originals();
         erase_list_.clear();
     }
 

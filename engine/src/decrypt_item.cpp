@@ -104,6 +104,7 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
         throw err_exception(err_checksum, out.commit_damaged());
     }
     out.commit(settings.overwrite);
+    detail::note_output_file_system(ctx, out, ctx.destination);
     ctx.stats.bytes_processed += source_size;
 }
 

@@ -42,8 +42,9 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     ctx.written_algorithm = static_cast<uint8_t>(algorithm);
 
     const std::u16string name = extract_filename_from_path(path);
-    if (name.size() > format::stored_name_max_units || detail::has_control_character(name))
-        throw err_exception(err_open, path);
+    if (name.size() > format::stored_name_max_units) throw err_exception(err_open, path);
+    // Its stored name could never be decrypted again: said as it is, not as an open error.
+    if (detail::has_control_character(name)) throw err_exception(err_control_name, path);
 
     // The sealed block before encryption holds the verifier: secure memory, wiped after use.
     detail::secure_pool own;
@@ -134,6 +135,7 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     out.close();
     source.Close();
     out.commit(settings.overwrite);
+    detail::note_output_file_system(ctx, out, ctx.destination);
 }
 
 } // namespace

@@ -10,9 +10,14 @@ erase_failures erase_plainly(const original_list& originals, const std::atomic<b
         if (stop && stop->load()) break;
         const std::u16string& path = original.path;
         std::string reason;
-        switch (platform::erase_original(path, reason)) {
+        switch (platform::erase_original(original, reason)) {
         case platform::erase_result::erased: break;
+        case platform::erase_result::erased_other_links:
+            failures.push_back({path, err_other_links, {}, true});
+            break;
         case platform::erase_result::link_only: failures.push_back({path, err_link_erased, {}}); break;
+        case platform::erase_result::changed: failures.push_back({path, err_original_changed, {}}); break;
+        case platform::erase_result::folder_replaced: failures.push_back({path, err_folder_replaced, {}}); break;
         case platform::erase_result::failed:
             failures.push_back({path, err_erase, std::u16string(reason.begin(), reason.end())});
             break;

@@ -254,19 +254,66 @@ void remove_stale_parts(const std::u16string& folder, int64_t before) {
     ::closedir(dir);
 }
 
-erase_result erase_original(const std::u16string& path, std::string& reason) {
-    const std::string name = native(path);
-    if (name.empty()) {
-        reason = std::strerror(ENOENT);
-        return erase_result::failed;
-    }
+bool sync_file_system(const std::u16string& folder) {
+    const std::string name = native(folder.empty() ? u"." : folder);
+    if (name.empty()) return false;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+namespace {
+
+bool same_identity(const struct stat& st, const file_identity& identity) {
+    return static_cast<uint64_t>(st.st_dev) == identity.device && static_cast<uint64_t>(st.st_ino) == identity.inode &&
+           static_cast<int64_t>(st.st_size) == identity.size && nanoseconds(st.st_mtim) == identity.modified_ns &&
+           nanoseconds(st.st_ctim) == identity.changed_ns;
+}
+
+// Erases leaf of the open folder when it is still the file original recorded.
+erase_result erase_in_folder(int folder, const std::string& leaf, const original_file& original, std::string& reason) {
     struct stat st {};
-    const bool link = ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    if (::unlink(name.c_str()) != 0) {
+    if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         reason = std::strerror(errno);
         return erase_result::failed;
     }
-    return link ? erase_result::link_only : erase_result::erased;
+    // The batch read a symbolic link's file: that file must still be the one read.
+    const bool link = S_ISLNK(st.st_mode);
+    struct stat file = st;
+    if (link && ::fstatat(folder, leaf.c_str(), &file, 0) != 0) return erase_result::changed;
+    if (!same_identity(file, original.identity)) return erase_result::changed;
+    if (::unlinkat(folder, leaf.c_str(), 0) != 0) {
+        reason = std::strerror(errno);
+        return erase_result::failed;
+    }
+    if (link) return erase_result::link_only;
+    return st.st_nlink > 1 ? erase_result::erased_other_links : erase_result::erased;
+}
+
+} // namespace
+
+erase_result erase_original(const original_file& original, std::string& reason) {
+    const std::string name = native(original.path);
+    std::string leaf;
+    // The folder is reached as the batch reached it when reading; that it is the same folder
+    // (not one swapped in, or a link put in its place, meanwhile) is checked on the open folder,
+    // and the name is removed relative to it.
+    const int folder = name.empty() ? -1 : open_parent(name, leaf);
+    if (folder < 0) {
+        reason = std::strerror(name.empty() ? ENOENT : errno);
+        return erase_result::failed;
+    }
+    struct stat st {};
+    erase_result result;
+    if (::fstat(folder, &st) != 0 || static_cast<uint64_t>(st.st_dev) != original.folder_device ||
+        static_cast<uint64_t>(st.st_ino) != original.folder_inode)
+        result = erase_result::folder_replaced;
+    else
+        result = erase_in_folder(folder, leaf, original, reason);
+    ::close(folder);
+    return result;
 }
 
 } // namespace codec::platform

@@ -139,11 +139,14 @@ bool same_file(const std::u16string& a, const std::u16string& b) {
 // The stub writes into one folder once; it leaves other programs' files alone.
 void remove_stale_parts(const std::u16string&, int64_t) {}
 
+// The self-extracting program writes one file, flushed as it closes.
+bool sync_file_system(const std::u16string&) { return true; }
+
 // The self-extracting program erases nothing: no identity is needed.
 bool identity_of(file_handle, file_identity&) { return false; }
 
-erase_result erase_original(const std::u16string& path, std::string& reason) {
-    if (remove_file(path)) return erase_result::erased;
+erase_result erase_original(const original_file& original, std::string& reason) {
+    if (remove_file(original.path)) return erase_result::erased;
     reason = "the file could not be deleted";
     return erase_result::failed;
 }

@@ -25,8 +25,9 @@ void pending_output::create(const std::u16string& destination, bool durable, uin
     for (int attempt = 0; attempt < 8; ++attempt) {
         temporary_ = folder + u".ql-" + random_string(16) + u".part";
         // Never wider than the finished file, and never open to others while partial.
+        created_permissions_ = permissions_ & 0600;
         if (stream_.Open(temporary_, true, FileStream::write_access, FileStream::create_new, attributes, 0,
-                         permissions_ & 0600))
+                         created_permissions_))
             return;
         if (!file_or_dir_exists(temporary_)) break;
     }
@@ -37,7 +38,9 @@ void pending_output::create(const std::u16string& destination, bool durable, uin
 void pending_output::close(uint32_t truncate_position) {
     if (!stream_.is_open()) return;
     // The complete file may open up to its source's bits (the owner's were set at creation).
-    bool ok = (permissions_ & ~0600u) == 0 || stream_.SetPermissions(permissions_);
+    bool ok = permissions_ == created_permissions_ || stream_.SetPermissions(permissions_);
+    original_file written;
+    if (stream_.Identity(written)) device_ = written.identity.device;
     if (!stream_.Close(truncate_position)) ok = false;
     if (!ok) throw err_exception(err_write, destination_);
 }
@@ -64,6 +67,13 @@ std::u16string pending_output::commit_damaged() {
         if (!file_or_dir_exists(name)) break;
     }
     throw err_exception(err_overwrite);
+}
+
+void note_output_file_system(item_context& context, const pending_output& out, const std::u16string& destination) {
+    auto& systems = context.output_file_systems;
+    for (const auto& system : systems)
+        if (system.first == out.device()) return;
+    systems.emplace_back(out.device(), extract_path_from_filename(destination));
 }
 
 std::u16string damaged_name(const std::u16string& destination, int number) {

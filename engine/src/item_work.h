@@ -26,6 +26,8 @@ public:
     // gets the given permission bits. Throws error 2 (detail: destination).
     void create(const std::u16string& destination, bool durable, uint32_t permissions);
     FileStream& stream() { return stream_; }
+    // The permission bits the finished file gets (instead of those given to create).
+    void set_permissions(uint32_t permissions) { permissions_ = permissions & 0777; }
     // Closes the stream (truncating at truncate_position unless 0). Throws error 12.
     void close(uint32_t truncate_position = 0);
     // Gives the finished file its final name. Throws error 4 when the name was taken meanwhile
@@ -37,13 +39,21 @@ public:
     std::u16string commit_damaged();
     // Closes and removes whatever was written.
     void discard();
+    // The device of the file system written to (known once closed; 0 before).
+    uint64_t device() const { return device_; }
 
 private:
     FileStream stream_;
     std::u16string destination_;
     std::u16string temporary_;
     uint32_t permissions_ = 0600;
+    uint32_t created_permissions_ = 0600;
+    uint64_t device_ = 0;
 };
+
+// Notes the file system of a finished output, once per file system, for the batch's barrier
+// before its erase step.
+void note_output_file_system(item_context& context, const pending_output& out, const std::u16string& destination);
 
 // The name a damaged output takes beside an existing destination: "report.txt" gives
 // "report (damaged).txt", then "report (damaged 2).txt" for number 2 (1 to 9).

@@ -64,9 +64,16 @@ bool same_file(const std::u16string& a, const std::u16string& b);
 // owned by this user and last written before the given time (nanoseconds since 1970).
 void remove_stale_parts(const std::u16string& folder, int64_t before);
 
-// Erasing an original after its job. link_only: the name was a symbolic link, which is gone,
-// while the file it named is untouched. failed: reason receives the system's words.
-enum class erase_result { erased, link_only, failed };
-erase_result erase_original(const std::u16string& path, std::string& reason);
+// Makes everything written to the file system that holds folder durable (one barrier for the
+// whole file system: data, names and folders).
+bool sync_file_system(const std::u16string& folder);
+
+// Erasing an original after its job, only while it is still the file that was read, in the
+// folder it was read in (both checked against what original recorded), removed relative to that
+// folder. erased_other_links: the name went but the data remains under other names. link_only:
+// the name was a symbolic link, which is gone, while the file it named is untouched. changed and
+// folder_replaced: nothing was removed. failed: reason receives the system's words.
+enum class erase_result { erased, erased_other_links, link_only, changed, folder_replaced, failed };
+erase_result erase_original(const original_file& original, std::string& reason);
 
 } // namespace codec::platform

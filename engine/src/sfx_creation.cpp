@@ -101,7 +101,8 @@ bool create_sfx(sfx_prompts& owner, const std::u16string& encrypted_file, const 
     const bool erase = erase_flag && *erase_flag;
     detail::pending_output out;
     try {
-        out.create(output, erase, 0644); // a program to pass on: readable as a download would be
+        // The program carries the encrypted file: once complete it takes that file's permissions.
+        out.create(output, erase, 0600);
     } catch (const err_exception&) {
         stub_stream.Close();
         return failure.box(u"Unable to create " + output);
@@ -117,6 +118,7 @@ bool create_sfx(sfx_prompts& owner, const std::u16string& encrypted_file, const 
         FileStream payload;
         if (!payload.Open(encrypted_file, true, FileStream::read_access, FileStream::open_existing, 0, chunk_size))
             return failure.box(u"Unable to open " + encrypted_file);
+        out.set_permissions(payload.permissions());
         const uint64_t size = payload.full_size();
         if (copy_stream(payload, out.stream(), size, output) != size) throw err_exception(err_read, encrypted_file);
         payload.Close();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "console_sink.h"
 #include "obfuscated_name.h"
 #include "password_input.h"
 #include "scratch_folder.h"
@@ -110,7 +111,8 @@ TEST_F(Cli, HelpDocumentsEveryOption) {
     const result r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--password-file", "--algorithm", "--hint", "--output-dir", "--filter", "--no-recurse",
-                               "--obfuscate", "--strong", "--erase-originals", "--overwrite", "--quiet", "--info", "Exit status"})
+                               "--obfuscate", "--strong", "--erase-originals", "--overwrite", "--quiet", "--info", "Exit status",
+                               "U+2028", "U+202A to U+202E", "U+2066"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -236,6 +238,25 @@ TEST_F(Cli, AnInterruptCancelsTheFileInWorkWithoutPartialOutput) {
     EXPECT_EQ(names(), (std::vector<std::string>{"big.bin", "pw"}));
 }
 
+TEST(CliPrintable, LayoutControlsPrintAsEscapesAndTheirNeighboursAsThemselves) {
+    const struct {
+        char16_t c;
+        const char* shown;
+    } rows[] = {
+        {0x200E, "\\u200e"}, {0x200F, "\\u200f"}, {0x2028, "\\u2028"}, {0x2029, "\\u2029"},
+        {0x202A, "\\u202a"}, {0x202B, "\\u202b"}, {0x202C, "\\u202c"}, {0x202D, "\\u202d"},
+        {0x202E, "\\u202e"}, {0x2066, "\\u2066"}, {0x2067, "\\u2067"}, {0x2068, "\\u2068"},
+        {0x2069, "\\u2069"},
+        // Ordinary characters beside those ranges stay as they are.
+        {0x200D, "\xe2\x80\x8d"}, {0x2027, "\xe2\x80\xa7"}, {0x202F, "\xe2\x80\xaf"}, {0x2065, "\xe2\x81\xa5"},
+        {0x206A, "\xe2\x81\xaa"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<unsigned>(row.c));
+        EXPECT_EQ(cli::printable(std::u16string(u"a") + row.c + u"b"), std::string("a") + row.shown + "b");
+    }
+}
+
 TEST(CliArguments, AlgorithmNamesAndNumbers) {
     EXPECT_EQ(cli::parse_algorithm("AES"), 0);
     EXPECT_EQ(cli::parse_algorithm("twofish"), 1);
@@ -346,7 +367,15 @@ TEST_F(Cli, PrintedNamesAndHintsCannotForgeLinesOrReachTheTerminal) {
     result r = run({"--password-file", p("pw"), p(name)});
     EXPECT_EQ(r.status, 1);
     const std::string shown = p("") + "x\\n\\tEncrypted\\x1b[2J\\\\\\xff.txt";
-    EXPECT_EQ(r.out, "File open error [" + shown + "]\t" + shown + "\tERROR\n");
+    EXPECT_EQ(r.out, "File name holds a control character [" + shown + "]\t" + shown + "\tERROR\n");
+    // Line and paragraph separators and direction controls would let a name pass for another
+    // name or another result: "report\u2028Decrypted\u202egpj.exe".
+    const std::string spoof = "report\xe2\x80\xa8" "Decrypted\xe2\x80\xae" "gpj.exe";
+    write(spoof, "data");
+    r = run({"--password-file", p("pw"), p(spoof)});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "Encrypted\t" + p("") + "report\\u2028Decrypted\\u202egpj.exe\t" + p("") +
+                         "report\\u2028Decrypted\\u202egpj.drp\n");
     r = run({"--password-file", p("pw"), "--hint", "two\tfields\x07", p("h.txt")});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(run({"--info", p("h.drp")}).out, p("h.drp") + "\tformat 2048\talgorithm AES\thint two\\tfields\\x07\n");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "codec/batch_job.h"
 #include "codec/job_file_list.h"
@@ -155,7 +156,8 @@ TEST_F(DataSafety, ALocalNameWithAControlCharacterIsNotEncrypted) {
     // Its stored name could never be decrypted again.
     write_bytes(dir / "two\nlines.txt", {1});
     run({dir / "two\nlines.txt"});
-    EXPECT_EQ(texts(), std::vector<std::u16string>{u"File open error [" + u16(dir / "two\nlines.txt") + u"]"});
+    EXPECT_EQ(texts(), std::vector<std::u16string>{u"File name holds a control character [" + u16(dir / "two\nlines.txt") +
+                                                   u"]"});
     EXPECT_FALSE(fs::exists(dir / "two\nlines.drp"));
 }
 
@@ -164,20 +166,127 @@ TEST_F(DataSafety, OriginalsThatStayAreReportedNotPassedOver) {
     write_bytes(dir / "real.txt", {2});
     fs::create_symlink("real.txt", dir / "b.txt");
     options.erase_originals = true;
-    // An original the erase cannot remove: a folder took its name after it was encrypted.
+    write_bytes(dir / "gone.txt", {3});
+    options.erase_originals = true;
+    // Originals the erase cannot remove: a folder took one's name after it was encrypted, another
+    // is no longer there.
     sink.action = [&](codec::codec&, const job_event& e) {
         if (e.code != event_batch_complete) return;
         fs::remove(dir / "a.txt");
         fs::create_directories(dir / "a.txt" / "inside");
+        fs::remove(dir / "gone.txt");
     };
-    run({dir / "a.txt", dir / "b.txt"});
-    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted",
-                                                    u"Original not erased [Is a directory]",
-                                                    u"Only the symbolic link was erased, not the file it points to"}));
-    EXPECT_EQ(job.log_items()[2]->source_path, u16(dir / "a.txt"));
-    EXPECT_EQ(job.log_items()[3]->source_path, u16(dir / "b.txt"));
-    EXPECT_EQ(job.statistics().errors, 2);
+    run({dir / "a.txt", dir / "b.txt", dir / "gone.txt"});
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted", u"Encrypted",
+                                                    u"Original changed after encryption; not erased",
+                                                    u"Only the symbolic link was erased, not the file it points to",
+                                                    u"Original not erased [No such file or directory]"}));
+    EXPECT_EQ(job.log_items()[3]->source_path, u16(dir / "a.txt"));
+    EXPECT_EQ(job.log_items()[4]->source_path, u16(dir / "b.txt"));
+    EXPECT_EQ(job.log_items()[5]->source_path, u16(dir / "gone.txt"));
+    EXPECT_EQ(job.statistics().errors, 3);
     EXPECT_TRUE(fs::exists(dir / "real.txt"));
+    EXPECT_TRUE(fs::exists(dir / "a.txt" / "inside"));
+}
+
+namespace {
+
+// File times advance in clock ticks of a few milliseconds: a change made in the tick the original
+// was read in would carry the same change time. Waits until a new file's change time differs.
+void pass_a_file_clock_tick(const fs::path& f) {
+    struct stat before {}, probe {};
+    ASSERT_EQ(::stat(f.c_str(), &before), 0);
+    const fs::path probe_path = fs::path(f) += ".tick";
+    do {
+        write_bytes(probe_path, {1});
+        ASSERT_EQ(::stat(probe_path.c_str(), &probe), 0);
+    } while (probe.st_ctim.tv_sec == before.st_ctim.tv_sec && probe.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    fs::remove(probe_path);
+}
+
+} // namespace
+
+TEST_F(DataSafety, AnOriginalChangedAfterItsOutputWasWrittenIsKept) {
+    // Each row changes the first original between its encryption and the erase step, in one of
+    // the ways the erase must notice; the second original of the batch is erased as usual.
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+    } rows[] = {
+        {"appended", [](const fs::path& f) { std::ofstream(f, std::ios::app) << "more"; }},
+        {"rewritten in place, same size",
+         [](const fs::path& f) {
+             const int fd = ::open(f.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::pwrite(fd, "\x7f", 1, 0), 1);
+             // Back to the old modification time: the change time still tells.
+             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             ::futimens(fd, times);
+             ::close(fd);
+         }},
+        {"permissions changed", [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read); }},
+        {"replaced by another file",
+         [](const fs::path& f) {
+             write_bytes(fs::path(f) += ".new", pattern(100, 1));
+             fs::rename(fs::path(f) += ".new", f);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        engine_test::scratch_dir here;
+        write_bytes(here / "report.txt", pattern(100, 1));
+        write_bytes(here / "other.txt", pattern(50, 2));
+        if (std::string(row.what).find("same size") != std::string::npos) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+            ::utimensat(AT_FDCWD, (here / "report.txt").c_str(), times, 0);
+        }
+        options.erase_originals = true;
+        sink.action = [&](codec::codec&, const job_event& e) {
+            if (e.code != event_batch_complete) return;
+            pass_a_file_clock_tick(here / "report.txt");
+            row.change(here / "report.txt");
+        };
+        run({here / "report.txt", here / "other.txt"});
+        EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted",
+                                                        u"Original changed after encryption; not erased"}));
+        EXPECT_EQ(job.log_items()[2]->source_path, u16(here / "report.txt"));
+        EXPECT_EQ(job.statistics().errors, 1);
+        EXPECT_EQ(engine_test::folder_names(here.path()), (std::vector<std::string>{"other.drp", "report.drp", "report.txt"}));
+    }
+}
+
+TEST_F(DataSafety, AFolderSwappedForALinkBeforeTheEraseKeepsWhatItNowReaches) {
+    // Someone who owns pub/ puts a link to another folder in place of pub/work after the batch
+    // read pub/work/report.txt: the erase must not reach the other folder's report.txt, nor
+    // look for the original anywhere but in the folder it was read in.
+    fs::create_directories(dir / "pub" / "work");
+    fs::create_directories(dir / "victim");
+    write_bytes(dir / "pub" / "work" / "report.txt", pattern(100, 1));
+    write_bytes(dir / "victim" / "report.txt", pattern(100, 1));
+    options.erase_originals = true;
+    sink.action = [&](codec::codec&, const job_event& e) {
+        if (e.code != event_batch_complete) return;
+        fs::rename(dir / "pub" / "work", dir / "pub" / "moved");
+        fs::create_directory_symlink(dir / "victim", dir / "pub" / "work");
+    };
+    run({dir / "pub" / "work" / "report.txt"});
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Encrypted", u"Original's folder was replaced; not erased"}));
+    EXPECT_EQ(job.statistics().errors, 1);
+    EXPECT_EQ(read_bytes(dir / "victim" / "report.txt"), pattern(100, 1));
+    EXPECT_EQ(engine_test::folder_names(dir / "pub" / "moved"), (std::vector<std::string>{"report.drp", "report.txt"}));
+}
+
+TEST_F(DataSafety, AnOriginalWithOtherNamesLosesOnlyItsOwnAndTheLogSaysSo) {
+    fs::create_directories(dir / "backup");
+    write_bytes(dir / "doc.txt", pattern(100, 1));
+    fs::create_hard_link(dir / "doc.txt", dir / "backup" / "doc.txt");
+    options.erase_originals = true;
+    run({dir / "doc.txt"});
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{
+                           u"Encrypted", u"Only this name was removed; the data remains under its other names"}));
+    EXPECT_EQ(job.statistics().errors, 0);
+    EXPECT_FALSE(fs::exists(dir / "doc.txt"));
+    EXPECT_EQ(read_bytes(dir / "backup" / "doc.txt"), pattern(100, 1));
 }
 
 TEST_F(DataSafety, OutputsTakeTheirSourcesPermissionsAndPartsAreOwnerOnly) {

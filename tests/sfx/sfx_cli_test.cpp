@@ -51,6 +51,18 @@ TEST_F(SfxCli, MakesAProgramBesideEachFileAndKeepsTheEncryptedFiles) {
     }
 }
 
+TEST_F(SfxCli, TheProgramTakesTheEncryptedFilesPermissions) {
+    // The program carries the encrypted file: it is open to no one more than that file is.
+    for (const unsigned mode : {0400u, 0600u, 0640u, 0644u}) {
+        SCOPED_TRACE(mode);
+        engine_test::fs::remove(dir / "a.exe");
+        engine_test::fs::permissions(dir / "a.drp", static_cast<engine_test::fs::perms>(mode));
+        const auto r = cli({"--sfx", "--stub", stub.string(), p("a.drp")});
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(static_cast<unsigned>(engine_test::fs::status(dir / "a.exe").permissions()), mode);
+    }
+}
+
 TEST_F(SfxCli, AnExistingProgramIsReplacedOnlyWithOverwrite) {
     write_bytes(dir / "a.exe", pattern(5, 5));
     auto r = cli({"--sfx", "--stub", stub.string(), p("a.drp")});

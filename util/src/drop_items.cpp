@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "unicode.h"
@@ -135,15 +136,13 @@ drop_block build_drop_block(const string_list& items)
     std::vector<std::string> names;
     std::size_t size = header_size;
     for (const auto& item : items) {
-        names.push_back(item ? varn32::detail::utf16_to_utf8(*item) : std::string());
-        // An empty or zero-holding name would end the list early.
-        const auto zero = names.back().find('\0');
-        if (zero != std::string::npos)
-            names.back().resize(zero);
-        if (names.back().empty()) {
-            names.pop_back();
+        // The file system's bytes of each name, escaped bytes restored; a name that names no file
+        // (a zero character would end the list early, another lone surrogate would become another
+        // name) and an empty one are left out.
+        std::optional<std::string> bytes = item ? varn32::detail::fs_path(*item) : std::nullopt;
+        if (!bytes || bytes->empty())
             continue;
-        }
+        names.push_back(std::move(*bytes));
         size += names.back().size() + 2;
     }
     drop_block block(size, 0);

@@ -24,6 +24,15 @@ std::u16string path_from_native(std::string_view bytes)
     return varn32::detail::from_fs(bytes);
 }
 
+std::u16string current_folder()
+{
+    std::string bytes(PATH_MAX, '\0');
+    if (!::getcwd(bytes.data(), bytes.size()))
+        return {};
+    bytes.resize(bytes.find('\0'));
+    return varn32::detail::from_fs(bytes);
+}
+
 void create_directory(std::u16string_view path)
 {
     const auto bytes = varn32::detail::fs_path(path);

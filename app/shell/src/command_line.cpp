@@ -7,7 +7,8 @@ command_line read_command_line(const std::vector<std::string>& arguments, const 
 {
     command_line result;
     for (const std::string& argument : arguments) {
-        std::u16string text = mbstr_to_wstr2(argument);
+        // A path is the file system's bytes: kept losslessly, never decoded as text.
+        std::u16string text = path_from_native(argument);
         if (equals_no_case(text, u"/minimized")) {
             result.start_minimized = true;
             break;

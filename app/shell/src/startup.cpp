@@ -1,7 +1,6 @@
 #include "quenderlock/startup.h"
 
 #include <QApplication>
-#include <QDir>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "program/sound.h"
 #include "program/system_switches.h"
 #include "varn32/drop_items.h"
+#include "varn32/paths.h"
 #include "varn32/system.h"
 #include "varn32instance/instance.h"
 #include "varn32qt/message_boxes.h"
@@ -88,7 +88,7 @@ int run_quenderlock(int argc, char** argv)
         show_message(notice);
 
     const command_line arguments =
-        read_command_line(std::vector<std::string>(argv + 1, argv + argc), to_u16(QDir::currentPath()));
+        read_command_line(std::vector<std::string>(argv + 1, argv + argc), current_folder());
     g.command_line_items = arguments.items;
     g.start_minimized = arguments.start_minimized;
 

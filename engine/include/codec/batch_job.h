@@ -113,6 +113,8 @@ private:
     void drop_original(std::size_t index);
     void compact_erase_list();
     void record_erase_failures(const erase_failures& failures);
+    bool outputs_durable();
+    void keep_all_originals();
     void finish_elapsed_text();
 
     std::atomic<bool> working_{false};
@@ -130,7 +132,7 @@ private:
     // Dropped entries keep their place with an empty path until the batch's end; the maps find
     // an entry by the hash of its output or of its own path, so each file costs constant time.
     original_list erase_list_;
-    std::vector<std::u16string> erase_outputs_; // the output each erase-list entry was written to
+    std::vector<std::size_t> erase_output_hashes_; // of the output each entry was written to
     std::unordered_multimap<std::size_t, std::size_t> erase_by_output_;
     std::unordered_multimap<std::size_t, std::size_t> erase_by_path_;
     int32_t current_item_index_ = -1;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/key_derivation.h"
@@ -40,8 +41,8 @@ struct item_settings {
     std::u16string hint;          // stored in clear in every encrypted file (at most 63 units)
     bool obfuscate_names = false;
     bool overwrite = false;
-    // Outputs are flushed to disk before they take their final name (set when originals are
-    // erased after the batch, so no original goes before its replacement is durable).
+    // Each output is flushed to disk before it takes its final name. A batch leaves this off: it
+    // makes all its outputs durable at once, one barrier per file system, before its erase step.
     bool durable_outputs = false;
     // Encrypt into the authenticated format (version 4096) instead of version 2048.
     bool strong_format = false;
@@ -87,6 +88,8 @@ struct item_context {
     int file_algorithm = 0;      // algorithm byte of the last version 1024/2048 file decrypted
     int written_algorithm = -1;  // algorithm byte of the last file written
     bool cancelled = false;      // a file ended with error 9
+    // The file systems outputs went to: device and the folder of the first output there.
+    std::vector<std::pair<uint64_t, std::u16string>> output_file_systems;
     job_statistics stats;
     log_item_list log;
 };

@@ -15,7 +15,9 @@
 //   names, each followed by a zero byte (two with wide names), then one more zero.
 using drop_block = std::vector<std::uint8_t>;
 
-// The drop block of items with UTF-8 names, sized 20 + sum(name length + 2), zero-filled.
+// The drop block of items with the file system's bytes of their names (UTF-8, and bytes that are
+// not UTF-8 as they are), sized 20 + sum(name length + 2), zero-filled. Items that name no file
+// are left out.
 VARN32_API drop_block build_drop_block(const string_list& items);
 // Empties list and fills it from the block, which it then releases (the receiver owns it).
 // Names stop at the end of the block; overlong or malformed names are skipped.

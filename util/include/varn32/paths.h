@@ -14,6 +14,9 @@
 VARN32_API bool path_to_native(std::u16string_view path, std::string& bytes);
 VARN32_API std::u16string path_from_native(std::string_view bytes);
 
+// The working folder, losslessly (as path_from_native); "" when it cannot be told.
+VARN32_API std::u16string current_folder();
+
 // Appends '/' unless the path already ends with one. An empty path stays empty.
 VARN32_API void ensure_backslash(std::u16string& path);
 // The text after the last '/', or the whole path when it has none.
