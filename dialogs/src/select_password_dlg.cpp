@@ -267,7 +267,7 @@ void CSelectPasswordDlg::on_select_output()
 
 void CSelectPasswordDlg::show_options_menu()
 {
-    const _program_options& o = globals().options;
+    const quenderlock::_program_options& o = globals().options;
     const std::pair<int, bool> states[] = {
         {ID_OBFUSCATE_NAMES, o.obfuscate_names}, {ID_ERASE_ORIGINALS, o.erase_originals},
         {ID_OVERWRITE_EXISTING, o.overwrite_existing}, {ID_CLEAR_PASSWORD_WHEN_DONE, o.clear_password},
@@ -289,7 +289,7 @@ void CSelectPasswordDlg::show_options_menu()
 
 bool CSelectPasswordDlg::toggle_option(int command)
 {
-    _program_options& o = globals().options;
+    quenderlock::_program_options& o = globals().options;
     bool* setting = nullptr;
     switch (command) {
     case ID_OBFUSCATE_NAMES: setting = &o.obfuscate_names; break;

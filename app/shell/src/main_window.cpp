@@ -79,9 +79,9 @@ main_window::main_window()
     install_accelerators();
     // The session's end asks this window as a close would, with the end type it announces.
     new session_end_watch(
-        [this](int end_type) {
-            globals().session_end_mode = end_type;
-            return check_end_request(end_type);
+        [this](session_end_kind end) {
+            globals().session_end_mode = end;
+            return check_end_request(end);
         },
         this);
 }
@@ -649,12 +649,12 @@ void main_window::show_working_menu(const QPoint& global_pos)
     track_popup_menu(menu.get(), global_pos, this);
 }
 
-bool main_window::check_end_request(int end_type)
+bool main_window::check_end_request(session_end_kind end)
 {
     // A job that works keeps the program: a window in the tray comes back to show it.
     if (globals().job.working() && in_tray())
         tray_.restore_from_tray();
-    if (!::check_end_request(end_type, this))
+    if (!::check_end_request(end, this))
         return false;
     tray_.remove_icon();
     return true;

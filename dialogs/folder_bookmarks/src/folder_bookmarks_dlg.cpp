@@ -34,7 +34,7 @@ const QString new_bookmark_name = QStringLiteral("New Bookmark");
 constexpr int largest_name_number = 9999;
 constexpr int drag_hot_spot_above = 15;
 
-std::shared_ptr<_folder_bookmark> find_bookmark(const QString& name)
+std::shared_ptr<quenderlock::_folder_bookmark> find_bookmark(const QString& name)
 {
     for (const auto& bookmark : globals().bookmarks)
         if (to_qstring(bookmark->name).compare(name, Qt::CaseInsensitive) == 0)
@@ -43,7 +43,7 @@ std::shared_ptr<_folder_bookmark> find_bookmark(const QString& name)
 }
 
 // The bookmark that holds path, with the path as it is stored there.
-std::shared_ptr<_folder_bookmark> bookmark_holding(const QString& path, QString& stored)
+std::shared_ptr<quenderlock::_folder_bookmark> bookmark_holding(const QString& path, QString& stored)
 {
     for (const auto& bookmark : globals().bookmarks)
         for (const string_ptr& folder : bookmark->folders)
@@ -55,7 +55,7 @@ std::shared_ptr<_folder_bookmark> bookmark_holding(const QString& path, QString&
 }
 
 // Takes the first folder entry equal to path out of bookmark.
-void remove_folder(_folder_bookmark& bookmark, const QString& path)
+void remove_folder(quenderlock::_folder_bookmark& bookmark, const QString& path)
 {
     for (auto it = bookmark.folders.begin(); it != bookmark.folders.end(); ++it)
         if (to_qstring(**it).compare(path, Qt::CaseInsensitive) == 0) {
@@ -163,7 +163,7 @@ void CFolderBookmarksDlg::add_bookmark()
     QString name = new_bookmark_name;
     for (int n = 2; find_bookmark(name) && n < largest_name_number; ++n)
         name = new_bookmark_name + QString::asprintf(" (%ld)", long(n));
-    auto bookmark = std::make_shared<_folder_bookmark>();
+    auto bookmark = std::make_shared<quenderlock::_folder_bookmark>();
     bookmark->name = to_u16(name);
     globals().bookmarks.push_back(bookmark);
     QTreeWidgetItem* item = add_bookmark_item(name);

@@ -41,7 +41,7 @@ bool CVolumeDlg::OnInitDialog()
 
 void CVolumeDlg::volume_moved(int position)
 {
-    _program_options& options = globals().options;
+    quenderlock::_program_options& options = globals().options;
     options.sound_volume = float(position);
     set_sound_volume(options.sound_volume);
     control<QLabel>(IDC_LABEL)->setText(volume_text(options.sound_volume));
@@ -52,7 +52,7 @@ void CVolumeDlg::volume_moved(int position)
 
 void CVolumeDlg::volume_released()
 {
-    const _program_options& options = globals().options;
+    const quenderlock::_program_options& options = globals().options;
     if (options.sound_volume > 0.0f)
         play_sound(sound_options_from(options), u"done.ogg");
 }

@@ -74,7 +74,7 @@ QString globals_singleton::initialise(std::vector<QString>& notices)
     // The system switches (page file, start at logon) are read by the system integration.
 
     for (int id : menu_bitmap_ids) {
-        auto item = std::make_shared<_menu_item_bitmap>();
+        auto item = std::make_shared<quenderlock::_menu_item_bitmap>();
         item->resource = id;
         item->bitmap = load_bitmap(id);
         menu_item_bitmaps.push_back(std::move(item));

@@ -6,7 +6,7 @@
 
 void clear_page_file_switch(bool read, QWidget* parent)
 {
-    _program_options& options = globals().options;
+    quenderlock::_program_options& options = globals().options;
     if (!read && options.is_admin &&
         !varn32reg::set_clear_swap_at_shutdown(options.pagefile_cleared, swap_wipe_helper_path()))
         msgbox(parent,

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "program/session_end_kind.h"
 #include "quenderlock/batch_log.h"
 #include "quenderlock/held_drops.h"
 #include "quenderlock/job_event_bridge.h"
@@ -88,7 +89,7 @@ private:
     void ask_about_log();
     void open_log_viewer(int mode);
     void show_working_menu(const QPoint& global_pos);
-    bool check_end_request(int end_type);
+    bool check_end_request(session_end_kind end);
     void open_help();
     void install_accelerators();
     void paint_frame(QPainter& painter) const;

@@ -5,6 +5,8 @@
 
 #include "varn32cipher/safe_buffer.h"
 
+namespace quenderlock {
+
 // The program's options: what the settings file keeps, plus the window rectangle and the job's
 // password, hint, output folder, recurse flag and filter. The global state holds two, the current
 // options and the batch job's own copy.
@@ -52,3 +54,5 @@ public:
     bool recurse = true;
     int32_t filter = 0; // 0 all files, 1 encrypted only, 2 non-encrypted only
 };
+
+} // namespace quenderlock
