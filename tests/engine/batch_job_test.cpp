@@ -313,6 +313,31 @@ TEST_F(BatchJob, StartRefusesWhileWorkingAndWorksAgainAfterRelease) {
     EXPECT_TRUE(fs::exists(dir / "a.drp"));
 }
 
+TEST_F(BatchJob, WaitJoinsTheWorker) {
+    ASSERT_TRUE(run({}));
+    EXPECT_FALSE(job.has_thread_handle());
+}
+
+TEST_F(BatchJob, ABatchStartedFromTheLastEventJoinsTheWorkerBeforeIt) {
+    write_bytes(dir / "a.txt", pattern(10));
+    write_bytes(dir / "b.txt", pattern(10));
+    bool second_start = false;
+    sink.action = [&](codec::codec& job_, const job_event& e) {
+        if (e.code != event_batch_end || second_start) return;
+        engine_test::password_buffer p(u"secret");
+        // Still inside this event the worker cannot be joined: the handle stays for the next one.
+        job_.ReleaseThreadHandle();
+        EXPECT_TRUE(job_.has_thread_handle());
+        second_start = job_.Start(options, {make_string(u16(dir / "b.txt"))}, p.buffer, p.units, sink);
+    };
+    ASSERT_TRUE(run({dir / "a.txt"}));
+    job.Wait(); // the second batch
+    EXPECT_TRUE(second_start);
+    EXPECT_FALSE(job.has_thread_handle());
+    EXPECT_TRUE(fs::exists(dir / "a.drp"));
+    EXPECT_TRUE(fs::exists(dir / "b.drp"));
+}
+
 TEST_F(BatchJob, DestroyingAWorkingJobEndsItsThread) {
     write_bytes(dir / "a.txt", pattern(2 << 20));
     auto local = std::make_unique<codec::codec>();

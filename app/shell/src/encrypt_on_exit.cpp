@@ -59,12 +59,9 @@ void run_list(auto_folder_list list, session_end_kind end, QWidget* window)
         dialog.set_event_sink(&bridge);
         result = dialog.DoModal();
         action = dialog.end_action();
-        // The last batch has told its end; its thread is let go before the window is.
+        // The last batch has told its end; its thread is joined before the window goes.
         bridge.detach();
-        if (g.job.has_thread_handle()) {
-            g.job.Wait();
-            g.job.ReleaseThreadHandle();
-        }
+        g.job.Wait();
     }
     run_open = false;
 

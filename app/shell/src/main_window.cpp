@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
-#include <QThread>
 #include <QUrl>
 #include <QWindow>
 #include <memory>
@@ -90,7 +89,6 @@ main_window::~main_window()
 {
     if (!globals_exist())
         return;
-    end_job_for_exit();
     if (globals().main_window == this) {
         globals().main_window.clear();
         globals().run_dropped_items = nullptr;
@@ -458,6 +456,7 @@ void main_window::end_of_job()
     if (g.options.clear_password)
         g.options.password.Zero();
     const bool had_errors = g.job.statistics().errors > 0;
+    // Still inside the last event: the worker is joined by the next batch or at the program's end.
     g.job.ReleaseThreadHandle();
     g.job_file_list.clear();
     g.dropped_items.clear();
@@ -470,17 +469,10 @@ void main_window::end_of_job()
 void main_window::end_job_for_exit()
 {
     globals_singleton& g = globals();
+    // A delivery under way is let go unrun, and the stop asks nothing.
     bridge_.detach();
-    if (!g.job.working() && !bridge_.worker_inside())
-        return;
     g.job.RequestStop();
-    // Deliveries already under way still need this thread; new ones return at once.
-    while (g.job.working() || bridge_.worker_inside()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
     g.job.Wait();
-    g.job.ReleaseThreadHandle();
     timers_.kill(TIMER_STATUS_ROTATION);
     animator_.stop_anim(false);
     g.display_state = display_idle;

@@ -57,7 +57,8 @@ public:
     job_event_bridge& event_bridge() { return bridge_; }
 
     // The program is ending (a signal, or the loop ended while a job works): the job is stopped
-    // without a question and waited for, while its last events are let through.
+    // without a question, its events reach nobody, and its worker thread is joined. Called once
+    // the event loop has ended, before the window goes; the destructor waits for nothing.
     void end_job_for_exit();
 
 protected:
