@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "program/balloon_message.h"
 #include "program/globals_singleton.h"
 #include "program/password_buffer.h"
 #include "varn32/files.h"
@@ -208,12 +209,12 @@ void CSelectPasswordDlg::OnOK()
     password_from_edit(control<QLineEdit>(IDC_RETYPE), retype, g.options.safebuffers_type);
 
     if (password_units(password) == 0) {
-        g.show_balloon_message(control(IDC_PASSWORD), IDS_EMPTY_PASSWORD, IDS_TITLE_SELECT_PASSWORD);
+        show_balloon_message(control(IDC_PASSWORD), IDS_EMPTY_PASSWORD, IDS_TITLE_SELECT_PASSWORD);
         sources_.clear_fields();
         return;
     }
     if (!g.decrypt_mode && !passwords_equal(password, retype)) {
-        g.show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
+        show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
         sources_.clear_fields();
         return;
     }
@@ -225,7 +226,7 @@ void CSelectPasswordDlg::OnOK()
     if (output_choice_ == 1) {
         const QString folder = control<CTreeComboboxFolderVN>(IDC_OUTPUT_FOLDER)->get_selected_path();
         if (folder.isEmpty()) {
-            g.show_balloon_message(control(IDC_OUTPUT_SELECT), IDS_NO_OUTPUT_FOLDER, IDS_TITLE_OUTPUT_FOLDER);
+            show_balloon_message(control(IDC_OUTPUT_SELECT), IDS_NO_OUTPUT_FOLDER, IDS_TITLE_OUTPUT_FOLDER);
             return;
         }
         g.options.output_folder = to_u16(folder);

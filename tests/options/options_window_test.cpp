@@ -264,7 +264,7 @@ TEST_F(OptionsWindow, VolumeLabel)
     // The slider starts at the setting and stores every move as the volume.
     g.options.sound_volume = 37.9f;
     g.options.sounds_enabled = false;   // no preview sound in the test
-    CVolumeDlg volume;
+    CVolumeDlg volume(g.options);
     volume.show();
     auto* slider = volume.control<QSlider>(CVolumeDlg::IDC_SLIDER);
     auto* label = volume.control<QLabel>(CVolumeDlg::IDC_LABEL);

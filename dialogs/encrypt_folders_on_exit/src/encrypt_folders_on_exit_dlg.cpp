@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "program/encrypt_folders_file.h"
+#include "program/balloon_message.h"
 #include "program/globals_singleton.h"
 #include "program/password_buffer.h"
 #include "varn32cipher/varn32cipher.h"
@@ -304,7 +305,7 @@ bool CEncryptFoldersOnExitDlg::apply(bool with_question)
         return true;
     }
     if (password_units(password) == 0 || !passwords_equal(password, retype)) {
-        g.show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
+        show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
         control(IDC_PASSWORD)->setFocus();
         return false;
     }

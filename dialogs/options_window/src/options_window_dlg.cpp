@@ -183,7 +183,7 @@ void COptionsWindowDlg::connect_controls()
     on_link(IDC_QUIT, [this] { link_quit(); });
     on_link(IDC_CLEAR_NOW, [this] { link_clear_now(); });
     on_link(IDC_SET_VOLUME, [this] {
-        CVolumeDlg volume(this);
+        CVolumeDlg volume(globals().options, this);
         volume.DoModal();
     });
 

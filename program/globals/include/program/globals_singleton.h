@@ -116,9 +116,6 @@ public:
     // viewer, and makes the algorithm its files were written with the "Algorithm" setting.
     void note_batch_complete();
 
-    // A balloon at the centre of control with the string-table texts (title_id 0: no title).
-    void show_balloon_message(QWidget* control, int text_id, int title_id) const;
-
     // The menu bitmap of that resource; null when it was not loaded.
     QPixmap menu_item_bitmap(int resource) const;
 
