@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "program/globals_singleton.h"
+#include "program/balloon_message.h"
 #include "varn32/md5.h"
 #include "varn32cipher/safe_buffer.h"
 #include "varn32ctrl/menu_helpers.h"
@@ -72,7 +72,7 @@ void password_sources::show_menu(QWidget* button)
 void password_sources::balloon(int text_id, int title_id) const
 {
     if (feedback_ == feedback::balloons)
-        globals().show_balloon_message(password_, text_id, title_id);
+        show_balloon_message(password_, text_id, title_id);
 }
 
 bool password_sources::run(int command)
@@ -162,7 +162,7 @@ void password_sources::use_clipboard()
     QString text = get_text_from_clipboard();
     if (text.isEmpty()) {
         if (feedback_ == feedback::balloons)
-            globals().show_balloon_message(password_, IDS_CLIPBOARD_EMPTY, 0);
+            show_balloon_message(password_, IDS_CLIPBOARD_EMPTY, 0);
         else
             msgbox(dialog_, QStringLiteral("No clipboard data available"), QString(), mb::ok);
         return;

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "program/balloon_message.h"
 #include "program/globals_singleton.h"
 #include "program/password_buffer.h"
 #include "varn32/files.h"
@@ -208,12 +209,12 @@ void CSelectPasswordDlg::OnOK()
     password_from_edit(control<QLineEdit>(IDC_RETYPE), retype, g.options.safebuffers_type);
 
     if (password_units(password) == 0) {
-        g.show_balloon_message(control(IDC_PASSWORD), IDS_EMPTY_PASSWORD, IDS_TITLE_SELECT_PASSWORD);
+        show_balloon_message(control(IDC_PASSWORD), IDS_EMPTY_PASSWORD, IDS_TITLE_SELECT_PASSWORD);
         sources_.clear_fields();
         return;
     }
     if (!g.decrypt_mode && !passwords_equal(password, retype)) {
-        g.show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
+        show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
         sources_.clear_fields();
         return;
     }
@@ -225,7 +226,7 @@ void CSelectPasswordDlg::OnOK()
     if (output_choice_ == 1) {
         const QString folder = control<CTreeComboboxFolderVN>(IDC_OUTPUT_FOLDER)->get_selected_path();
         if (folder.isEmpty()) {
-            g.show_balloon_message(control(IDC_OUTPUT_SELECT), IDS_NO_OUTPUT_FOLDER, IDS_TITLE_OUTPUT_FOLDER);
+            show_balloon_message(control(IDC_OUTPUT_SELECT), IDS_NO_OUTPUT_FOLDER, IDS_TITLE_OUTPUT_FOLDER);
             return;
         }
         g.options.output_folder = to_u16(folder);
@@ -267,7 +268,7 @@ void CSelectPasswordDlg::on_select_output()
 
 void CSelectPasswordDlg::show_options_menu()
 {
-    const _program_options& o = globals().options;
+    const quenderlock::_program_options& o = globals().options;
     const std::pair<int, bool> states[] = {
         {ID_OBFUSCATE_NAMES, o.obfuscate_names}, {ID_ERASE_ORIGINALS, o.erase_originals},
         {ID_OVERWRITE_EXISTING, o.overwrite_existing}, {ID_CLEAR_PASSWORD_WHEN_DONE, o.clear_password},
@@ -289,7 +290,7 @@ void CSelectPasswordDlg::show_options_menu()
 
 bool CSelectPasswordDlg::toggle_option(int command)
 {
-    _program_options& o = globals().options;
+    quenderlock::_program_options& o = globals().options;
     bool* setting = nullptr;
     switch (command) {
     case ID_OBFUSCATE_NAMES: setting = &o.obfuscate_names; break;

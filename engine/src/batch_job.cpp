@@ -82,11 +82,6 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
                   std::size_t password_units, event_sink& sink) {
     if (working_) return false;
     std::lock_guard lock(thread_mutex_);
-    // A worker that is still inside its last event has finished with the job's fields.
-    if (thread_.joinable()) {
-        if (thread_state_->has_ended()) thread_.join();
-        else thread_.detach();
-    }
     if (!derive_keys(password, password_units, options.safebuffers_type, keys_)) return false;
     if (!strong_keys_.set_password(password, password_units)) {
         keys_.release();
@@ -111,8 +106,20 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
     suspended_ = false;
     gate_closed_ = false;
     auto state = std::make_shared<thread_state>();
+    // A worker that is still inside its last event (this call comes from that event's handler)
+    // has finished with the job's fields; the new worker joins it before it begins.
+    if (thread_.joinable()) {
+        if (thread_state_->has_ended()) thread_.join();
+        else previous_thread_ = std::move(thread_);
+    }
     try {
         thread_ = std::thread([this, state] {
+            std::thread previous;
+            {
+                std::lock_guard taken(thread_mutex_);
+                previous = std::move(previous_thread_);
+            }
+            if (previous.joinable()) previous.join();
             thread_body();
             {
                 std::lock_guard done(state->mutex);
@@ -121,6 +128,7 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
             state->cv.notify_all();
         });
     } catch (const std::system_error&) {
+        thread_ = std::move(previous_thread_);
         working_ = false;
         keys_.release();
         strong_keys_.clear();
@@ -171,9 +179,9 @@ void codec::RequestStop() {
 void codec::ReleaseThreadHandle() {
     std::lock_guard lock(thread_mutex_);
     if (!thread_.joinable()) return;
-    // Called from the handler of event 31 the worker is still inside that call: let it finish alone.
+    // Called from the handler of the last event the worker is still inside that call: the next
+    // Start, Wait or the job's end joins it.
     if (thread_.get_id() != std::this_thread::get_id() && thread_state_->has_ended()) thread_.join();
-    else thread_.detach();
 }
 
 void codec::Wait() {
@@ -182,7 +190,11 @@ void codec::Wait() {
         std::lock_guard lock(thread_mutex_);
         state = thread_state_;
     }
-    if (state) state->wait();
+    if (!state) return;
+    state->wait();
+    std::lock_guard lock(thread_mutex_);
+    if (thread_.joinable() && thread_state_ == state && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
 }
 
 void codec::pass_gate() {

@@ -3,28 +3,38 @@
 namespace codec {
 namespace {
 
-constexpr const char16_t* messages[error_code_count] = {
-    u"OK",
-    u"File no access",
-    u"File open error",
-    u"File overwrite error",
-    u"File exists already",
-    u"Invalid Quenderlock file (corrupted?)",
-    u"Unsupported file version",
-    u"Invalid password",
-    u"Invalid checksum (file corrupted?)",
-    u"Cancelled",
-    u"File too large (the limit is 4 GiB)",
-    u"File read error",
-    u"File write error",
-    u"Original not erased",
-    u"Only the symbolic link was erased, not the file it points to",
-    u"Original changed after encryption; not erased",
-    u"Original's folder was replaced; not erased",
-    u"Original deleted plainly, not erased by Scourmill",
-    u"Only this name was removed; the data remains under its other names",
-    u"File name holds a control character",
-};
+// One list for both tables: the messages are ASCII.
+#define CODEC_ERROR_MESSAGES(X)                                                                    \
+    X("OK")                                                                                        \
+    X("File no access")                                                                            \
+    X("File open error")                                                                           \
+    X("File overwrite error")                                                                      \
+    X("File exists already")                                                                       \
+    X("Invalid Quenderlock file (corrupted?)")                                                     \
+    X("Unsupported file version")                                                                  \
+    X("Invalid password")                                                                          \
+    X("Invalid checksum (file corrupted?)")                                                        \
+    X("Cancelled")                                                                                 \
+    X("File too large (the limit is 4 GiB)")                                                       \
+    X("File read error")                                                                           \
+    X("File write error")                                                                          \
+    X("Original not erased")                                                                       \
+    X("Only the symbolic link was erased, not the file it points to")                              \
+    X("Original changed after encryption; not erased")                                             \
+    X("Original's folder was replaced; not erased")                                                \
+    X("Original deleted plainly, not erased by Scourmill")                                         \
+    X("Only this name was removed; the data remains under its other names")                        \
+    X("File name holds a control character")
+
+#define CODEC_WIDE(text) u"" text,
+#define CODEC_NARROW(text) text,
+constexpr const char16_t* messages[error_code_count] = {CODEC_ERROR_MESSAGES(CODEC_WIDE)};
+#if !defined(VARN32_CIPHER_COMPACT)
+constexpr const char* narrow_messages[error_code_count] = {CODEC_ERROR_MESSAGES(CODEC_NARROW)};
+#endif
+#undef CODEC_WIDE
+#undef CODEC_NARROW
+#undef CODEC_ERROR_MESSAGES
 
 } // namespace
 
@@ -43,5 +53,12 @@ std::u16string error_text(int code, const std::u16string& detail) {
     if (text.size() > error_text_limit) text.resize(error_text_limit);
     return text;
 }
+
+#if !defined(VARN32_CIPHER_COMPACT)
+const char* err_exception::what() const noexcept {
+    if (code_ < 0 || code_ >= error_code_count) return "";
+    return narrow_messages[code_];
+}
+#endif
 
 } // namespace codec

@@ -32,8 +32,8 @@ bool same(const auto_folder_list& a, const auto_folder_list& b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const _auto_folder_item& x = *a[i];
-        const _auto_folder_item& y = *b[i];
+        const quenderlock::_auto_folder_item& x = *a[i];
+        const quenderlock::_auto_folder_item& y = *b[i];
         if (x.path != y.path || x.password_text() != y.password_text() || x.hint != y.hint ||
             x.algorithm != y.algorithm || x.recurse != y.recurse || x.obfuscate != y.obfuscate ||
             x.overwrite != y.overwrite || x.run_on_exit != y.run_on_exit || x.run_on_logoff != y.run_on_logoff ||

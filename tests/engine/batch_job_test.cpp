@@ -92,7 +92,7 @@ TEST(ElapsedText, WrapsHoursAndNeverShowsZeroSeconds) {
 
 TEST_F(BatchJob, AnEmptyListSendsOnlyTheEndEvents) {
     ASSERT_TRUE(run({}));
-    EXPECT_EQ(sink.codes(), (std::vector<int>{33, 31}));
+    EXPECT_EQ(sink.codes(), (std::vector<int>{event_batch_complete, event_batch_end}));
     EXPECT_EQ(job.statistics().items, 0);
     EXPECT_EQ(job.statistics().elapsed, u"00:00:01");
     EXPECT_FALSE(job.working());
@@ -105,24 +105,24 @@ TEST_F(BatchJob, EachFileGetsItsEventsInOrder) {
 
     std::vector<recorded_event> ev = sink.events;
     ASSERT_GE(ev.size(), 9u);
-    EXPECT_EQ(ev[0].code, 26);
+    EXPECT_EQ(ev[0].code, event_file_start);
     EXPECT_EQ(ev[0].text, u"a.txt");
     EXPECT_EQ(ev[0].second, dir.wide());
     std::size_t i = 1;
     int last = -1;
-    for (; ev[i].code == 27; ++i) {
+    for (; ev[i].code == event_file_progress; ++i) {
         EXPECT_GT(ev[i].number, last);
         last = ev[i].number;
     }
     EXPECT_EQ(last, 100);
-    EXPECT_EQ(ev[i].code, 29);
-    EXPECT_EQ(ev[i + 1].code, 28);
+    EXPECT_EQ(ev[i].code, event_file_done);
+    EXPECT_EQ(ev[i + 1].code, event_overall_progress);
     EXPECT_EQ(ev[i + 1].number, 50);
-    EXPECT_EQ(ev[i + 2].code, 26);
+    EXPECT_EQ(ev[i + 2].code, event_file_start);
     EXPECT_EQ(ev[i + 2].text, u"b.txt");
-    EXPECT_EQ(ev.back().code, 31);
-    EXPECT_EQ(ev[ev.size() - 2].code, 33);
-    EXPECT_EQ(ev[ev.size() - 3].code, 28);
+    EXPECT_EQ(ev.back().code, event_batch_end);
+    EXPECT_EQ(ev[ev.size() - 2].code, event_batch_complete);
+    EXPECT_EQ(ev[ev.size() - 3].code, event_overall_progress);
     EXPECT_EQ(ev[ev.size() - 3].number, 100);
 
     EXPECT_EQ(log_texts(), (std::vector<std::u16string>{u"Encrypted", u"Encrypted"}));
@@ -152,15 +152,15 @@ TEST_F(BatchJob, PlainFilesAreEncryptedAndDrpPathsDecryptedInOneBatch) {
     EXPECT_EQ(s.encrypted, 1);
     EXPECT_EQ(s.errors, 1);
     EXPECT_EQ(s.bytes_failed, 5u);
-    // Event 32 is only for encryptions.
-    for (auto& e : sink.events) EXPECT_NE(e.code, 32);
+    // The encrypt-failed event is only for encryptions.
+    for (auto& e : sink.events) EXPECT_NE(e.code, event_encrypt_failed);
 }
 
 TEST_F(BatchJob, FailedEncryptionsSendEvent32) {
     ASSERT_TRUE(run({dir / "missing.txt"}));
     bool seen = false;
     for (auto& e : sink.events)
-        if (e.code == 32) {
+        if (e.code == event_encrypt_failed) {
             seen = true;
             EXPECT_EQ(e.text, u"File open error");
             EXPECT_EQ(e.second, u16(dir / "missing.txt"));
@@ -176,8 +176,8 @@ TEST_F(BatchJob, AStopDuringTheThirdOfFiveFilesEndsTheBatchThere) {
     }
     int file_index = -1;
     sink.action = [&](codec::codec& job_, const job_event& e) {
-        if (e.code == 26) file_index = job_.current_item_index();
-        if (e.code == 27 && file_index == 2 && e.number < 100) job_.RequestStop();
+        if (e.code == event_file_start) file_index = job_.current_item_index();
+        if (e.code == event_file_progress && file_index == 2 && e.number < 100) job_.RequestStop();
     };
     ASSERT_TRUE(run(files));
 
@@ -192,16 +192,17 @@ TEST_F(BatchJob, AStopDuringTheThirdOfFiveFilesEndsTheBatchThere) {
     EXPECT_EQ(fs::exists(dir / "f5.drp"), false);
     EXPECT_EQ(engine_test::folder_names(dir.path()),
               (std::vector<std::string>{"f1.drp", "f1.txt", "f2.drp", "f2.txt", "f3.txt", "f4.txt", "f5.txt"}));
-    // After file three: its failure event (an encryption), no 29 or 28, straight to 33 and 31.
+    // After file three: its failure event (an encryption), no file-done or overall progress,
+    // straight to batch-complete and batch-end.
     const auto codes = sink.codes();
     std::size_t starts = 0, after = 0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (codes[i] == 26 && ++starts == 3) after = i;
+        if (codes[i] == event_file_start && ++starts == 3) after = i;
     }
     std::vector<int> tail;
     for (std::size_t i = after + 1; i < codes.size(); ++i)
-        if (codes[i] != 27) tail.push_back(codes[i]);
-    EXPECT_EQ(tail, (std::vector<int>{32, 33, 31}));
+        if (codes[i] != event_file_progress) tail.push_back(codes[i]);
+    EXPECT_EQ(tail, (std::vector<int>{event_encrypt_failed, event_batch_complete, event_batch_end}));
 }
 
 TEST_F(BatchJob, AnsweringNoToReallyStopCompletesTheBatch) {
@@ -209,7 +210,7 @@ TEST_F(BatchJob, AnsweringNoToReallyStopCompletesTheBatch) {
     write_bytes(dir / "a.txt", pattern(300000));
     write_bytes(dir / "b.txt", pattern(10));
     sink.action = [](codec::codec& job_, const job_event& e) {
-        if (e.code == 27 && e.number < 100) job_.RequestStop();
+        if (e.code == event_file_progress && e.number < 100) job_.RequestStop();
     };
     ASSERT_TRUE(run({dir / "a.txt", dir / "b.txt"}));
     EXPECT_GE(sink.stop_questions, 1);
@@ -221,7 +222,7 @@ TEST_F(BatchJob, ARequestWhileCancellingAsksNothing) {
     sink.set_display_state(display_cancelling);
     write_bytes(dir / "a.txt", pattern(300000));
     sink.action = [](codec::codec& job_, const job_event& e) {
-        if (e.code == 27) job_.RequestStop();
+        if (e.code == event_file_progress) job_.RequestStop();
     };
     ASSERT_TRUE(run({dir / "a.txt"}));
     EXPECT_EQ(sink.stop_questions, 0);
@@ -235,7 +236,7 @@ TEST_F(BatchJob, OriginalsAreErasedAfterTheBatchAndOnlyForSuccesses) {
     write_bytes(dir / "c.txt", pattern(20));
     bool present_at_end = false;
     sink.action = [&](codec::codec& job_, const job_event& e) {
-        if (e.code == 33) {
+        if (e.code == event_batch_complete) {
             present_at_end = fs::exists(dir / "a.txt") && fs::exists(dir / "c.txt");
             EXPECT_EQ(job_.erase_list().size(), 2u);
         }
@@ -280,7 +281,7 @@ TEST_F(BatchJob, SuspendHoldsTheWorkerUntilResume) {
     write_bytes(dir / "b.txt", pattern(10));
     std::atomic<bool> suspended{false};
     sink.action = [&](codec::codec& job_, const job_event& e) {
-        if (e.code == 26 && job_.current_item_index() == 0) suspended = job_.Suspend();
+        if (e.code == event_file_start && job_.current_item_index() == 0) suspended = job_.Suspend();
     };
     string_list list{make_string(u16(dir / "a.txt")), make_string(u16(dir / "b.txt"))};
     engine_test::password_buffer p(u"secret");
@@ -289,7 +290,7 @@ TEST_F(BatchJob, SuspendHoldsTheWorkerUntilResume) {
     EXPECT_TRUE(job.suspended());
     EXPECT_FALSE(job.Suspend()); // already
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (int code : sink.codes()) EXPECT_NE(code, 29); // held at the first chunk boundary
+    for (int code : sink.codes()) EXPECT_NE(code, event_file_done); // held at the first chunk boundary
     EXPECT_TRUE(job.Resume());
     EXPECT_FALSE(job.Resume());
     job.Wait();
@@ -301,8 +302,8 @@ TEST_F(BatchJob, StartRefusesWhileWorkingAndWorksAgainAfterRelease) {
     bool second_start = true;
     sink.action = [&](codec::codec& job_, const job_event& e) {
         engine_test::password_buffer p(u"x");
-        if (e.code == 26) second_start = job_.Start(options, {}, p.buffer, p.units, sink);
-        if (e.code == 31) job_.ReleaseThreadHandle();
+        if (e.code == event_file_start) second_start = job_.Start(options, {}, p.buffer, p.units, sink);
+        if (e.code == event_batch_end) job_.ReleaseThreadHandle();
     };
     ASSERT_TRUE(run({dir / "a.txt"}));
     EXPECT_FALSE(second_start);
@@ -310,6 +311,31 @@ TEST_F(BatchJob, StartRefusesWhileWorkingAndWorksAgainAfterRelease) {
     fs::remove(dir / "a.drp");
     ASSERT_TRUE(run({dir / "a.txt"}));
     EXPECT_TRUE(fs::exists(dir / "a.drp"));
+}
+
+TEST_F(BatchJob, WaitJoinsTheWorker) {
+    ASSERT_TRUE(run({}));
+    EXPECT_FALSE(job.has_thread_handle());
+}
+
+TEST_F(BatchJob, ABatchStartedFromTheLastEventJoinsTheWorkerBeforeIt) {
+    write_bytes(dir / "a.txt", pattern(10));
+    write_bytes(dir / "b.txt", pattern(10));
+    bool second_start = false;
+    sink.action = [&](codec::codec& job_, const job_event& e) {
+        if (e.code != event_batch_end || second_start) return;
+        engine_test::password_buffer p(u"secret");
+        // Still inside this event the worker cannot be joined: the handle stays for the next one.
+        job_.ReleaseThreadHandle();
+        EXPECT_TRUE(job_.has_thread_handle());
+        second_start = job_.Start(options, {make_string(u16(dir / "b.txt"))}, p.buffer, p.units, sink);
+    };
+    ASSERT_TRUE(run({dir / "a.txt"}));
+    job.Wait(); // the second batch
+    EXPECT_TRUE(second_start);
+    EXPECT_FALSE(job.has_thread_handle());
+    EXPECT_TRUE(fs::exists(dir / "a.drp"));
+    EXPECT_TRUE(fs::exists(dir / "b.drp"));
 }
 
 TEST_F(BatchJob, DestroyingAWorkingJobEndsItsThread) {

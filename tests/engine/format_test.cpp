@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "codec/errors.h"
 #include "codec/format.h"
@@ -150,8 +151,23 @@ TEST(Errors, MessagesAndFormattedTexts) {
         EXPECT_EQ(error_text(code, u""), expected[code]);
     }
     EXPECT_EQ(error_text(4, u"/docs/report.drp"), u"File exists already [/docs/report.drp]");
-    EXPECT_EQ(err_exception(8, u"/x").text(), u"Invalid checksum (file corrupted?) [/x]");
+    EXPECT_EQ(err_exception(err_checksum, u"/x").text(), u"Invalid checksum (file corrupted?) [/x]");
     EXPECT_EQ(std::u16string(error_message(-1)), u"");
     EXPECT_EQ(std::u16string(error_message(error_code_count)), u"");
     EXPECT_EQ(error_text(2, std::u16string(9000, u'p')).size(), error_text_limit);
+}
+
+TEST(Errors, AnErrorIsAStandardExceptionThatKeepsItsCode)
+{
+    // A detail that is not valid UTF-8 on the way out stays out of what().
+    try {
+        throw err_exception(err_write, u"/disk/\xDCFF" u"name");
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "File write error");
+        const auto* error = dynamic_cast<const err_exception*>(&e);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->code(), err_write);
+        static_assert(std::is_same_v<decltype(error->code()), error_code>);
+    }
+    EXPECT_STREQ(err_exception(static_cast<error_code>(error_code_count)).what(), "");
 }

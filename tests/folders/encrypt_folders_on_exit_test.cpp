@@ -9,6 +9,7 @@
 #include "quenderlock/encrypt_folders_on_exit_dlg.h"
 #include "varn32ctrl/list_ctrl_vn.h"
 #include "varn32ctrl/progress_ctrl_vn.h"
+#include "varn32qt/message_boxes.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(EncryptFoldersOnExit, AppliesEditsSavesTwoFoldersAndReadsThemBack)
         d.control<QCheckBox>(D::IDC_OVERWRITE)->setChecked(true);
         // Leaving the entry with changes asks first; Yes takes them.
         message_box_log boxes;
-        boxes.answer = [](const auto&) { return 6; };
+        boxes.answer = [](const auto&) { return mb::id_yes; };
         select_row(d, 0);
         EXPECT_TRUE(boxes.saw(QStringLiteral("Would you like to apply the changes?")));
         EXPECT_EQ(row_texts(d, 1)[5], QStringLiteral("Yes"));
@@ -203,12 +204,12 @@ TEST(EncryptFoldersOnExit, RemovesClearsAndSortsRows)
     EXPECT_EQ(list->topLevelItem(0)->text(0), folders[0]);
 
     message_box_log boxes;
-    boxes.answer = [](const auto& r) { return r.text.contains(QStringLiteral("Remove")) ? 7 : 6; };
+    boxes.answer = [](const auto& r) { return r.text.contains(QStringLiteral("Remove")) ? mb::id_no : mb::id_yes; };
     select_row(d, 0);
     click(d, D::IDC_REMOVE);   // No
     EXPECT_TRUE(boxes.saw(QStringLiteral("Remove selected folders. Are you sure?")));
     EXPECT_EQ(list->topLevelItemCount(), 3);
-    boxes.answer = [](const auto&) { return 6; };
+    boxes.answer = [](const auto&) { return mb::id_yes; };
     click(d, D::IDC_REMOVE);
     EXPECT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(d.folders().size(), 2u);

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::shared_ptr<_auto_folder_item> exit_entry(const QString& folder)
+std::shared_ptr<quenderlock::_auto_folder_item> exit_entry(const QString& folder)
 {
     auto item = new_auto_folder_item(to_u16(folder), 0);
     item->set_password_text(u"pw");
@@ -48,8 +48,8 @@ TEST(EncryptOnExit, AListThatCannotBeTrustedIsReportedAndQuittingGoesOn)
     auto window = std::make_unique<main_window>();
     window->show();
     message_box_log boxes;
-    boxes.answer = [](const auto&) { return 6; };   // "Really quit Quenderlock?": Yes
-    EXPECT_TRUE(check_end_request(1, window.get()));
+    boxes.answer = [](const auto&) { return mb::id_yes; };   // "Really quit Quenderlock?"
+    EXPECT_TRUE(check_end_request(session_end_kind::quit, window.get()));
     EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to load data!\n\nForcing reset.")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/plan.txt")));
     EXPECT_FALSE(folder_run_open());
@@ -69,7 +69,7 @@ TEST(EncryptOnExit, AFolderThatIsGoneIsReportedAndTheOthersAreEncrypted)
     auto window = std::make_unique<main_window>();
     window->show();
     message_box_log boxes;
-    boxes.answer = [](const auto&) { return 6; };
+    boxes.answer = [](const auto&) { return mb::id_yes; };
     QStringList statuses;
     when_modal<CEncryptFoldersRunDlg>([&statuses](CEncryptFoldersRunDlg* run) {
         auto* poll = new QTimer(run);
@@ -83,7 +83,7 @@ TEST(EncryptOnExit, AFolderThatIsGoneIsReportedAndTheOthersAreEncrypted)
         });
         poll->start(20);
     });
-    EXPECT_TRUE(check_end_request(1, window.get()));
+    EXPECT_TRUE(check_end_request(session_end_kind::quit, window.get()));
     EXPECT_EQ(statuses, (QStringList{"Warning: Ignored. Path not found.", "Ready."}));
     EXPECT_FALSE(QFile::exists(present + QStringLiteral("/a.txt")));
     EXPECT_EQ(QDir(present).entryList({QStringLiteral("*.drp")}, QDir::Files).size(), 1);

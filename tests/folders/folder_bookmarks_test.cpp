@@ -15,6 +15,7 @@
 #include "quenderlock/select_password_dlg.h"
 #include "varn32/ini.h"
 #include "varn32ctrl/tree_ctrl_vn.h"
+#include "varn32qt/message_boxes.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST(FolderBookmarks, SavesTheFileRemovesAndClears)
     d.show();
     ASSERT_EQ(d.tree()->topLevelItemCount(), 2);
     message_box_log boxes;
-    boxes.answer = [](const auto&) { return 6; };
+    boxes.answer = [](const auto&) { return mb::id_yes; };
     select(d, d.tree()->topLevelItem(0)->child(0));
     d.control<QAbstractButton>(B::IDC_REMOVE)->click();
     EXPECT_TRUE(boxes.saw(QStringLiteral("Remove selected item. Are you sure?")));
@@ -207,7 +208,7 @@ TEST(FolderBookmarks, RunNowProcessesEveryFolderOfTheBookmark)
     auto window = std::make_unique<main_window>();
     window->show();
     message_box_log boxes;   // "View log now?": No
-    boxes.answer = [](const auto&) { return 7; };
+    boxes.answer = [](const auto&) { return mb::id_no; };
     s.g().options.erase_originals = false;
 
     B d(window.get());
@@ -247,7 +248,7 @@ TEST(FolderBookmarks, ShiftRightClickShowsTheMenuOrTheDialog)
     EXPECT_TRUE(dialog_opened);
 
     for (const char* name : {"Empty", "Docs"}) {
-        auto bookmark = std::make_shared<_folder_bookmark>();
+        auto bookmark = std::make_shared<quenderlock::_folder_bookmark>();
         bookmark->name = to_u16(QString::fromLatin1(name));
         s.g().bookmarks.push_back(bookmark);
     }
@@ -265,7 +266,7 @@ TEST(FolderBookmarks, ShiftRightClickShowsTheMenuOrTheDialog)
         menu->close();
     });
     message_box_log boxes;
-    boxes.answer = [](const auto&) { return 7; };
+    boxes.answer = [](const auto&) { return mb::id_no; };
     answer_password(QStringLiteral("pw"));
     shift_right_click();
     // The title, a separator, and only the bookmark with folders, numbered over all bookmarks.

@@ -117,9 +117,9 @@ TEST_F(LogindMock, ACancelledShutdownRunBringsTheWindowBackAndEndsNothing)
         poll->start(20);
     });
     call_mark mark;
-    EXPECT_FALSE(watch->query_end_session(3));
-    EXPECT_EQ(s.g().session_end_mode, 3);
-    ASSERT_TRUE(wait_until([&] { return s.g().session_end_mode == 1 && window->isVisible(); }));
+    EXPECT_FALSE(watch->query_end_session(session_end_kind::shut_down));
+    EXPECT_EQ(s.g().session_end_mode, session_end_kind::shut_down);
+    ASSERT_TRUE(wait_until([&] { return s.g().session_end_mode == session_end_kind::quit && window->isVisible(); }));
     EXPECT_FALSE(folder_run_open());
     EXPECT_FALSE(mark.since().contains(QStringLiteral("PowerOff True")));
 }
@@ -142,7 +142,7 @@ TEST_F(LogindMock, ALogOffQueryRunsTheListAndThenLogsOff)
     list[0]->set_password_text(u"pw");
     list[0]->run_on_logoff = list[0]->run_on_shutdown = false;
     ASSERT_TRUE(save_encrypt_folders(s.g().paths.encrypt_folders_file, list).saved);
-    EXPECT_TRUE(watch->query_end_session(2));
+    EXPECT_TRUE(watch->query_end_session(session_end_kind::log_off));
 
     // With a folder for logging off the query is refused, the folder runs, and the session ends.
     list = {new_auto_folder_item(to_u16(exit_only), 0), new_auto_folder_item(to_u16(logoff), 0)};
@@ -163,8 +163,8 @@ TEST_F(LogindMock, ALogOffQueryRunsTheListAndThenLogsOff)
         poll->start(20);
     });
     call_mark mark;
-    EXPECT_FALSE(watch->query_end_session(2));
-    EXPECT_EQ(s.g().session_end_mode, 2);
+    EXPECT_FALSE(watch->query_end_session(session_end_kind::log_off));
+    EXPECT_EQ(s.g().session_end_mode, session_end_kind::log_off);
     ASSERT_TRUE(wait_until([&] { return mark.since().contains(QStringLiteral("TerminateSession \"c7\"")); }));
     EXPECT_TRUE(run_window_seen);
     EXPECT_TRUE(end_action_requested());
@@ -175,7 +175,7 @@ TEST_F(LogindMock, ALogOffQueryRunsTheListAndThenLogsOff)
     EXPECT_FALSE(QFile::exists(logoff + QStringLiteral("/sub/photo.bin")));
     EXPECT_TRUE(QFile::exists(exit_only + QStringLiteral("/keep.txt")));
     // The system's own query that follows the program's request is let through.
-    EXPECT_TRUE(watch->query_end_session(2));
+    EXPECT_TRUE(watch->query_end_session(session_end_kind::log_off));
 }
 
 // Last: a shutdown that is let through ends the program's event loops for good.
@@ -183,10 +183,10 @@ TEST_F(LogindMock, TheWatchHoldsItsLocksAndAnswersPrepareForShutdown)
 {
     folders_state s;
     call_mark mark;
-    std::vector<int> asked;
+    std::vector<session_end_kind> asked;
     bool allow = false;
-    session_end_watch watch([&](int end_type) {
-        asked.push_back(end_type);
+    session_end_watch watch([&](session_end_kind end) {
+        asked.push_back(end);
         return allow;
     });
     EXPECT_FALSE(watch.has_session_manager());
@@ -201,11 +201,11 @@ TEST_F(LogindMock, TheWatchHoldsItsLocksAndAnswersPrepareForShutdown)
     EXPECT_TRUE(calls[0].endsWith(QStringLiteral("\"delay\"")));
     EXPECT_TRUE(calls[1].endsWith(QStringLiteral("\"block\"")));
 
-    // The announced shutdown asks with end type 3; refused, the delay lock stays.
+    // The announced shutdown asks as a shutdown; refused, the delay lock stays.
     ASSERT_TRUE(mock_call(QStringLiteral("EmitSignal"),
                           {manager, QStringLiteral("PrepareForShutdown"), QStringLiteral("b"), QVariantList{true}}));
     ASSERT_TRUE(wait_until([&] { return !asked.empty(); }, 10000));
-    EXPECT_EQ(asked, std::vector<int>{3});
+    EXPECT_EQ(asked, std::vector<session_end_kind>{session_end_kind::shut_down});
     EXPECT_TRUE(watch.holds_delay_lock());
     // Allowed, it lets go.
     allow = true;
@@ -224,7 +224,7 @@ TEST(NoSystemBus, EachEndActionSaysSoAndTheWatchTakesNoLock)
     EXPECT_TRUE(request_end_action(end_action_restart).startsWith(QStringLiteral("Unable to restart: the system bus cannot be reached")));
     EXPECT_TRUE(request_end_action(end_action_logoff).startsWith(QStringLiteral("Unable to log off: the system bus cannot be reached")));
     EXPECT_EQ(request_end_action(end_action_quit), QString());
-    session_end_watch watch([](int) { return true; });
+    session_end_watch watch([](session_end_kind) { return true; });
     EXPECT_FALSE(watch.holds_delay_lock());
     watch.set_block(true);
     EXPECT_FALSE(watch.holds_block_lock());

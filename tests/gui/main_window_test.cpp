@@ -15,6 +15,7 @@
 #include "varn32/drop_items.h"
 #include "varn32ctrl/command.h"
 #include "varn32qt/resources.h"
+#include "varn32qt/message_boxes.h"
 
 namespace {
 
@@ -287,12 +288,12 @@ TEST_F(MainWindow, WhileWorkingDropsAreRefusedAndStoppingCancelsTheFile)
     QString menu_items;
     boxes.answer = [&](const varn32qt_testing::message_box_request& r) {
         if (r.text != QStringLiteral("Really stop?"))
-            return 1;
+            return mb::id_ok;
         // The worker is paused while the question is open: the job still works.
         refused_close = !window->close() && window->isVisible();
         drop_files_event busy_drop(build_drop_block({make_string(u"/x")}));
         QCoreApplication::sendEvent(window.get(), &busy_drop);
-        return 6;   // Yes
+        return mb::id_yes;
     };
     job_event_spy spy(*window);
     bool stop_sent = false;
@@ -335,7 +336,7 @@ TEST_F(MainWindow, WhileWorkingDropsAreRefusedAndStoppingCancelsTheFile)
 TEST_F(MainWindow, QuittingAsksFirst)
 {
     message_box_log boxes;
-    boxes.answer = [](const auto&) { return 7; };   // No
+    boxes.answer = [](const auto&) { return mb::id_no; };
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(boxes.saw(load_string(1500)));

@@ -22,6 +22,7 @@
 #include "varn32ctrl/static_color_vn.h"
 #include "varn32ctrl/tree_combobox_folder_vn.h"
 #include "varn32qt/resources.h"
+#include "varn32qt/message_boxes.h"
 
 using Dlg = CSelectPasswordDlg;
 
@@ -358,17 +359,17 @@ TEST_F(SelectPassword, OptionsMenuShowsAndInvertsTheSettings)
 
     struct toggle {
         int command;
-        bool _program_options::*setting;
+        bool quenderlock::_program_options::*setting;
     };
     const toggle toggles[] = {
-        {Dlg::ID_OBFUSCATE_NAMES, &_program_options::obfuscate_names},
-        {Dlg::ID_ERASE_ORIGINALS, &_program_options::erase_originals},
-        {Dlg::ID_OVERWRITE_EXISTING, &_program_options::overwrite_existing},
-        {Dlg::ID_CLEAR_PASSWORD_WHEN_DONE, &_program_options::clear_password},
-        {Dlg::ID_USE_SCOURMILL, &_program_options::use_scourmill},
-        {Dlg::ID_AUTO_MINIMIZE, &_program_options::auto_minimize_systray},
-        {Dlg::ID_AUTO_RESTORE, &_program_options::auto_restore_systray},
-        {Dlg::ID_STRONG_FORMAT, &_program_options::strong_format},
+        {Dlg::ID_OBFUSCATE_NAMES, &quenderlock::_program_options::obfuscate_names},
+        {Dlg::ID_ERASE_ORIGINALS, &quenderlock::_program_options::erase_originals},
+        {Dlg::ID_OVERWRITE_EXISTING, &quenderlock::_program_options::overwrite_existing},
+        {Dlg::ID_CLEAR_PASSWORD_WHEN_DONE, &quenderlock::_program_options::clear_password},
+        {Dlg::ID_USE_SCOURMILL, &quenderlock::_program_options::use_scourmill},
+        {Dlg::ID_AUTO_MINIMIZE, &quenderlock::_program_options::auto_minimize_systray},
+        {Dlg::ID_AUTO_RESTORE, &quenderlock::_program_options::auto_restore_systray},
+        {Dlg::ID_STRONG_FORMAT, &quenderlock::_program_options::strong_format},
     };
     for (const toggle& t : toggles) {
         const bool before = g.options.*t.setting;
@@ -408,7 +409,7 @@ TEST_F(SelectPassword, ClipboardTextBecomesThePasswordAndTheClipboardMayBeCleare
     auto d = open();
     QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
     message_box_log boxes;
-    boxes.answer = [](const auto&) { return 6; };   // Yes
+    boxes.answer = [](const auto&) { return mb::id_yes; };
     EXPECT_TRUE(send_command(d.get(), password_sources::ID_CLIPBOARD));
     EXPECT_EQ(edit(*d, Dlg::IDC_PASSWORD)->text(), QStringLiteral("from the clipboard"));
     EXPECT_EQ(edit(*d, Dlg::IDC_RETYPE)->text(), QStringLiteral("from the clipboard"));

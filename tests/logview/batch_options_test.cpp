@@ -31,7 +31,7 @@ TEST(BatchOptions, LabelsTellTheOptionsOfTheLastBatch)
         {false, false, false, false, false, 7, u"", "All Files", "Same as input folder"},
     };
     for (const options_case& c : cases) {
-        _program_options options;
+        quenderlock::_program_options options;
         options.recurse = c.recurse;
         options.obfuscate_names = c.obfuscate;
         options.erase_originals = c.erase;

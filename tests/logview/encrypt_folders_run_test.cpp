@@ -59,7 +59,7 @@ public:
     }
 
     // An entry for folder that runs at every end, with the options that matter here.
-    std::shared_ptr<_auto_folder_item> entry(const QString& folder)
+    std::shared_ptr<quenderlock::_auto_folder_item> entry(const QString& folder)
     {
         auto item = new_auto_folder_item(to_u16(folder), 0);
         item->set_password_text(u"correct horse");
@@ -68,9 +68,9 @@ public:
         return item;
     }
 
-    R& open(auto_folder_list folders, int end_action)
+    R& open(auto_folder_list folders, session_end_kind end)
     {
-        dialog_ = std::make_unique<R>(std::move(folders), end_action);
+        dialog_ = std::make_unique<R>(std::move(folders), end);
         bridge_ = std::make_unique<job_event_bridge>(dialog_.get(), [](bool) {});
         dialog_->set_event_sink(bridge_.get());
         dialog_->show();
@@ -114,7 +114,7 @@ TEST(EncryptFoldersRun, EveryFolderMissingFinishesAtOnceWithATenSecondCountdown)
     folder_run run;
     auto skipped = run.entry(run.path("gone/c"));
     skipped->run_on_exit = false;   // not for quitting: no row at all
-    R& d = run.open({run.entry(run.path("gone/a")), skipped, run.entry(run.path("gone/b"))}, R::end_quit);
+    R& d = run.open({run.entry(run.path("gone/a")), skipped, run.entry(run.path("gone/b"))}, session_end_kind::quit);
 
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Quenderlock - Encrypt Folders"));
     ASSERT_TRUE(d.finished());
@@ -143,7 +143,7 @@ TEST(EncryptFoldersRun, OneErrorGivesSixtySecondsAndOpensTheLog)
     run.file("one/a.drp", "not really encrypted");
     run.file("one/b.txt");
     run.file("two/c.txt");
-    R& d = run.open({run.entry(run.path("one")), run.entry(run.path("two"))}, R::end_quit);
+    R& d = run.open({run.entry(run.path("one")), run.entry(run.path("two"))}, session_end_kind::quit);
     ASSERT_TRUE(run.run_to_end());
 
     EXPECT_EQ(column(d, R::IDC_FOLDERS, 1), (QStringList{"Ready.", "Ready."}));
@@ -186,7 +186,7 @@ TEST(EncryptFoldersRun, AClickStopsTheCountdown)
     enum where { in_window, in_folder_list };
     for (where w : {in_window, in_folder_list}) {
         folder_run run;
-        R& d = run.open({run.entry(run.path("missing"))}, R::end_logoff);
+        R& d = run.open({run.entry(run.path("missing"))}, session_end_kind::log_off);
         ASSERT_TRUE(d.countdown_running());
         if (w == in_window)
             QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(2, d.height() - 2));
@@ -201,7 +201,7 @@ TEST(EncryptFoldersRun, AClickStopsTheCountdown)
 TEST(EncryptFoldersRun, EndActionsNameTheirButtons)
 {
     struct case_t {
-        int end_action;
+        session_end_kind end;
         const char* action_text;
         const char* label;
         bool cancel_shown;
@@ -209,18 +209,18 @@ TEST(EncryptFoldersRun, EndActionsNameTheirButtons)
         int label_width;   // 0: as laid out
     };
     const case_t cases[] = {
-        {R::end_quit, "&Quit", "Quit Program", false, false, 0},
-        {R::end_logoff, "&Logoff", "Logoff User", true, false, 200},
-        {R::end_shutdown, "&Shutdown", "Shutdown", true, true, 150},
+        {session_end_kind::quit, "&Quit", "Quit Program", false, false, 0},
+        {session_end_kind::log_off, "&Logoff", "Logoff User", true, false, 200},
+        {session_end_kind::shut_down, "&Shutdown", "Shutdown", true, true, 150},
     };
     for (const case_t& c : cases) {
         folder_run run;
-        R& d = run.open({}, c.end_action);
+        R& d = run.open({}, c.end);
         ASSERT_TRUE(d.finished());
         EXPECT_EQ(text_of(d, R::IDC_ACTION), QString::fromLatin1(c.action_text));
         EXPECT_EQ(text_of(d, R::IDC_CURRENT), QString::fromLatin1(c.label));
-        EXPECT_EQ(d.control(R::IDC_CANCEL_ACTION)->isVisible(), c.cancel_shown) << c.end_action;
-        EXPECT_EQ(d.control(R::IDC_RESTART)->isVisible(), c.restart_shown) << c.end_action;
+        EXPECT_EQ(d.control(R::IDC_CANCEL_ACTION)->isVisible(), c.cancel_shown) << int(c.end);
+        EXPECT_EQ(d.control(R::IDC_RESTART)->isVisible(), c.restart_shown) << int(c.end);
         if (c.label_width) {
             EXPECT_EQ(d.control(R::IDC_CURRENT)->width(), c.label_width);
         }
@@ -242,7 +242,7 @@ TEST(EncryptFoldersRun, ButtonsAfterTheRunChooseTheResult)
     };
     for (const case_t& c : cases) {
         folder_run run;
-        R& d = run.open({}, R::end_shutdown);
+        R& d = run.open({}, session_end_kind::shut_down);
         if (c.button)
             d.control<QPushButton>(c.button)->click();
         else
@@ -265,7 +265,7 @@ TEST(EncryptFoldersRun, StopEndsTheWholeRun)
         questions << r.text;
         return mb::id_yes;
     });
-    R& d = run.open({run.entry(run.path("one")), run.entry(run.path("two"))}, R::end_quit);
+    R& d = run.open({run.entry(run.path("one")), run.entry(run.path("two"))}, session_end_kind::quit);
     // The first batch has started and waits for its first event to be delivered.
     ASSERT_FALSE(d.finished());
     d.control<QPushButton>(R::IDC_ACTION)->click();
@@ -287,7 +287,7 @@ TEST(EncryptFoldersRun, ClosingWhileRunningAsksToStopAndStaysOpen)
         questions << r.text;
         return mb::id_no;
     });
-    R& d = run.open({run.entry(run.path("one"))}, R::end_quit);
+    R& d = run.open({run.entry(run.path("one"))}, session_end_kind::quit);
     ASSERT_FALSE(d.finished());
     d.close();
     EXPECT_EQ(questions, QStringList{QStringLiteral("Really stop?")});

@@ -14,7 +14,7 @@ struct log_fixture {
     codec::log_item_list items;
     codec::job_statistics statistics;
     std::u16string total_size_text;
-    _program_options batch_options;
+    quenderlock::_program_options batch_options;
 
     batch_log log() { return batch_log{items, statistics, total_size_text, batch_options}; }
 

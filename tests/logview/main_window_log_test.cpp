@@ -25,6 +25,7 @@
 #include "varn32qt/qt_strings.h"
 #include "varn32qt/resources.h"
 #include "varn32qt/testing.h"
+#include "varn32qt/message_boxes.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(MainWindowLog, JobEndsTheQuestionComesAndYesOpensTheLogWithTheFilesRow)
         varn32qt_testing::set_message_box_answerer([&](const varn32qt_testing::message_box_request& r) {
             question = r.text;
             question_title = r.caption;
-            return 6;   // Yes
+            return mb::id_yes;
         });
     }
     modal_watch watch;

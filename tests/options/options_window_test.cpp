@@ -115,23 +115,23 @@ TEST_F(OptionsWindow, EveryOptionBoxRoundTripsThroughTheSettingsFile)
     struct option_case {
         int id;
         const char16_t* key;
-        bool _program_options::*field;
+        bool quenderlock::_program_options::*field;
     };
     const option_case cases[] = {
-        {W::IDC_OBFUSCATE, u"UniqueFileNames", &_program_options::obfuscate_names},
-        {W::IDC_ERASE, u"DeleteOriginal", &_program_options::erase_originals},
-        {W::IDC_OVERWRITE, u"OverwriteExisting", &_program_options::overwrite_existing},
-        {W::IDC_CLEAR_PASSWORD, u"ClearPassword", &_program_options::clear_password},
-        {W::IDC_MINIMIZE_ON_START, u"AutoMinimizeSystray", &_program_options::auto_minimize_systray},
-        {W::IDC_RESTORE_WHEN_DONE, u"AutoRestoreSystray", &_program_options::auto_restore_systray},
-        {W::IDC_SCOURMILL, u"UseScourmill", &_program_options::use_scourmill},
-        {W::IDC_STRONG_FORMAT, u"StrongFormat", &_program_options::strong_format},
-        {W::IDC_ON_TOP, u"AlwaysOnTop", &_program_options::always_on_top},
-        {W::IDC_SOUNDS, u"EnableSounds", &_program_options::sounds_enabled},
-        {W::IDC_QUICK_RESTORE, u"EnableQuickRestore", &_program_options::quick_restore_enabled},
+        {W::IDC_OBFUSCATE, u"UniqueFileNames", &quenderlock::_program_options::obfuscate_names},
+        {W::IDC_ERASE, u"DeleteOriginal", &quenderlock::_program_options::erase_originals},
+        {W::IDC_OVERWRITE, u"OverwriteExisting", &quenderlock::_program_options::overwrite_existing},
+        {W::IDC_CLEAR_PASSWORD, u"ClearPassword", &quenderlock::_program_options::clear_password},
+        {W::IDC_MINIMIZE_ON_START, u"AutoMinimizeSystray", &quenderlock::_program_options::auto_minimize_systray},
+        {W::IDC_RESTORE_WHEN_DONE, u"AutoRestoreSystray", &quenderlock::_program_options::auto_restore_systray},
+        {W::IDC_SCOURMILL, u"UseScourmill", &quenderlock::_program_options::use_scourmill},
+        {W::IDC_STRONG_FORMAT, u"StrongFormat", &quenderlock::_program_options::strong_format},
+        {W::IDC_ON_TOP, u"AlwaysOnTop", &quenderlock::_program_options::always_on_top},
+        {W::IDC_SOUNDS, u"EnableSounds", &quenderlock::_program_options::sounds_enabled},
+        {W::IDC_QUICK_RESTORE, u"EnableQuickRestore", &quenderlock::_program_options::quick_restore_enabled},
     };
     settings_file file(g.paths.settings_file);
-    _program_options scratch;
+    quenderlock::_program_options scratch;
     file.load(scratch);   // a settings file is written only once it was read
     for (const option_case& c : cases) {
         for (int round = 0; round < 2; ++round) {
@@ -143,7 +143,7 @@ TEST_F(OptionsWindow, EveryOptionBoxRoundTripsThroughTheSettingsFile)
             EXPECT_EQ(box(c.id)->isChecked(), !before) << c.id;
             ASSERT_TRUE(file.save(g.options));
             EXPECT_EQ(saved(c.key), before ? QStringLiteral("0") : QStringLiteral("1")) << c.id;
-            _program_options reread;
+            quenderlock::_program_options reread;
             file.load(reread);
             EXPECT_EQ(reread.*c.field, !before) << c.id;
             window.reset();
@@ -297,7 +297,7 @@ TEST_F(OptionsWindow, SystemSwitchesAreForAdministratorsOnly)
 TEST_F(OptionsWindow, SkinListSelectsTheSettingAndEndsWithClassic)
 {
     for (const auto& [name, index] : {std::pair{u"freelancer", 0}, std::pair{u"Ocean", 1}}) {
-        auto skin = std::make_shared<_skin_file>();
+        auto skin = std::make_shared<quenderlock::_skin_file>();
         skin->name = name;
         skin->index = index;
         g.skin_files.push_back(skin);
@@ -348,7 +348,7 @@ TEST_F(OptionsWindow, VolumeLabel)
     // The slider starts at the setting and stores every move as the volume.
     g.options.sound_volume = 37.9f;
     g.options.sounds_enabled = false;   // no preview sound in the test
-    CVolumeDlg volume;
+    CVolumeDlg volume(g.options);
     volume.show();
     auto* slider = volume.control<QSlider>(CVolumeDlg::IDC_SLIDER);
     auto* label = volume.control<QLabel>(CVolumeDlg::IDC_LABEL);
@@ -384,7 +384,7 @@ TEST_F(OptionsWindow, AboutNamesTheProgramAndTheSecureMemory)
 
 TEST_F(OptionsWindow, UtilitiesExpandAndCollapse)
 {
-    auto skin = std::make_shared<_skin_file>();
+    auto skin = std::make_shared<quenderlock::_skin_file>();
     skin->name = u"freelancer";
     g.skin_files.push_back(skin);
     g.options.skin_name = u"classic";

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 std::string u8(const std::u16string& s) { return wstr_to_mbstr2(s); }
 
-std::shared_ptr<_folder_bookmark> bookmark(std::u16string name, std::vector<std::u16string> folders) {
-    auto b = std::make_shared<_folder_bookmark>();
+std::shared_ptr<quenderlock::_folder_bookmark> bookmark(std::u16string name, std::vector<std::u16string> folders) {
+    auto b = std::make_shared<quenderlock::_folder_bookmark>();
     b->name = std::move(name);
     for (auto& f : folders) b->folders.push_back(make_string(std::move(f)));
     return b;

@@ -17,7 +17,7 @@ using varn32qrypt::qrypt_outcome;
 
 std::string u8(std::u16string_view s) { return wstr_to_mbstr2(std::u16string(s)); }
 
-std::shared_ptr<_auto_folder_item> folder(std::u16string path, std::u16string_view password) {
+std::shared_ptr<quenderlock::_auto_folder_item> folder(std::u16string path, std::u16string_view password) {
     auto item = new_auto_folder_item(std::move(path), SafeBuffer::paged);
     item->set_password_text(password);
     return item;
@@ -73,7 +73,7 @@ TEST_F(EncryptFoldersFileTest, TwoFoldersSaveAsNumberedSectionsAndLoadBackWhole)
     auto_folder_list loaded;
     EXPECT_TRUE(load_encrypt_folders(data_path(), loaded, SafeBuffer::paged).empty());
     ASSERT_EQ(loaded.size(), 2u);
-    const _auto_folder_item& a = *loaded[0];
+    const quenderlock::_auto_folder_item& a = *loaded[0];
     EXPECT_EQ(u8(a.path), "/home/u/Documents");
     EXPECT_EQ(u8(a.password_text()), "first secret");
     EXPECT_EQ(u8(a.hint), "the usual");
@@ -84,8 +84,8 @@ TEST_F(EncryptFoldersFileTest, TwoFoldersSaveAsNumberedSectionsAndLoadBackWhole)
     EXPECT_TRUE(a.run_on_exit);
     EXPECT_FALSE(a.run_on_logoff);
     EXPECT_TRUE(a.run_on_shutdown);
-    EXPECT_EQ(a.password.size(), _auto_folder_item::password_buffer_bytes);
-    const _auto_folder_item& b = *loaded[1];
+    EXPECT_EQ(a.password.size(), quenderlock::_auto_folder_item::password_buffer_bytes);
+    const quenderlock::_auto_folder_item& b = *loaded[1];
     EXPECT_EQ(u8(b.path), "/srv/ä ö");
     EXPECT_EQ(u8(b.password_text()), "second");
     EXPECT_FALSE(b.obfuscate);
@@ -254,8 +254,10 @@ TEST_F(EncryptFoldersFileTest, NewEntryStartsWithTheDocumentedDefaults) {
     EXPECT_TRUE(item->recurse && item->obfuscate && item->run_on_exit && item->run_on_logoff &&
                 item->run_on_shutdown);
     EXPECT_FALSE(item->overwrite);
-    EXPECT_TRUE(item->runs_on(1) && item->runs_on(2) && item->runs_on(3));
-    EXPECT_FALSE(item->runs_on(4));
+    EXPECT_TRUE(item->runs_on(session_end_kind::quit) && item->runs_on(session_end_kind::log_off) &&
+                item->runs_on(session_end_kind::shut_down));
+    // A kind the data file does not know runs nothing.
+    EXPECT_FALSE(item->runs_on(static_cast<session_end_kind>(4)));
 }
 
 TEST_F(EncryptFoldersFileTest, UnstorableValueSavesNothingAndKeepsTheList) {

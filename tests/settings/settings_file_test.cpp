@@ -12,7 +12,7 @@ namespace {
 std::string u8(const std::u16string& s) { return wstr_to_mbstr2(s); }
 
 // Every field the settings file reads or writes, as text, for comparing whole records.
-std::string describe(const _program_options& o) {
+std::string describe(const quenderlock::_program_options& o) {
     std::ostringstream s;
     s << o.window_left << ',' << o.window_top << ' ' << o.obfuscate_names << o.erase_originals
       << o.overwrite_existing << o.clear_password << o.always_on_top << ' ' << o.quick_restore_alt
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(SettingsFileTest, MissingFileKeepsEveryDefault) {
-    _program_options options;
+    quenderlock::_program_options options;
     settings_file settings(file());
     EXPECT_TRUE(settings.load(options).empty());
     EXPECT_TRUE(settings.loaded());
@@ -48,7 +48,7 @@ TEST_F(SettingsFileTest, MissingFileKeepsEveryDefault) {
 
 TEST_F(SettingsFileTest, OnlyTheSkinNameChangesOnlyTheSkin) {
     write_settings("SkinName=classic\n");
-    _program_options defaults, options;
+    quenderlock::_program_options defaults, options;
     defaults.skin_name = u"classic";
     settings_file(file()).load(options);
     EXPECT_EQ(describe(options), describe(defaults));
@@ -57,51 +57,51 @@ TEST_F(SettingsFileTest, OnlyTheSkinNameChangesOnlyTheSkin) {
 TEST_F(SettingsFileTest, ValuesAreConvertedAsEachKeyReadsThem) {
     struct load_case {
         std::string lines;
-        std::function<void(const _program_options&)> check;
+        std::function<void(const quenderlock::_program_options&)> check;
     };
     const std::vector<load_case> cases = {
         {"QuickRestoreKey=CTRL+SHIFT+R",
-         [](const _program_options& o) {
+         [](const quenderlock::_program_options& o) {
              EXPECT_TRUE(o.quick_restore_ctrl);
              EXPECT_TRUE(o.quick_restore_shift);
              EXPECT_FALSE(o.quick_restore_alt);
              EXPECT_EQ(u8(o.quick_restore_key), "R");
          }},
-        {"QuickRestoreKey=R+Q", [](const _program_options& o) { EXPECT_EQ(u8(o.quick_restore_key), "Q"); }},
+        {"QuickRestoreKey=R+Q", [](const quenderlock::_program_options& o) { EXPECT_EQ(u8(o.quick_restore_key), "Q"); }},
         {"QuickRestoreKey=++ALT++X+",
-         [](const _program_options& o) {
+         [](const quenderlock::_program_options& o) {
              EXPECT_TRUE(o.quick_restore_alt);
              EXPECT_EQ(u8(o.quick_restore_key), "X");
          }},
         {"QuickRestoreKey=ctrl+r", // the modifiers are upper case only
-         [](const _program_options& o) {
+         [](const quenderlock::_program_options& o) {
              EXPECT_FALSE(o.quick_restore_ctrl);
              EXPECT_EQ(u8(o.quick_restore_key), "r");
          }},
-        {"QuickRestoreKey=0", [](const _program_options& o) { EXPECT_EQ(u8(o.quick_restore_key), "0"); }},
-        {"Algorithm=2x", [](const _program_options& o) { EXPECT_EQ(o.algorithm, 2); }},
-        {"Algorithm= -3", [](const _program_options& o) { EXPECT_EQ(o.algorithm, -3); }},
-        {"Algorithm=none", [](const _program_options& o) { EXPECT_EQ(o.algorithm, 0); }},
-        {"SoundVolume=37.9", [](const _program_options& o) { EXPECT_FLOAT_EQ(o.sound_volume, 37.9f); }},
-        {"DisableSafeBuffers=true", [](const _program_options& o) { EXPECT_EQ(o.safebuffers_type, 3); }},
-        {"DisableSafeBuffers=0", [](const _program_options& o) { EXPECT_EQ(o.safebuffers_type, 0); }},
-        {"InitAudio=FALSE", [](const _program_options& o) { EXPECT_TRUE(o.audio_disabled); }},
-        {"InitAudio=1", [](const _program_options& o) { EXPECT_FALSE(o.audio_disabled); }},
-        {"StrongFormat=true", [](const _program_options& o) { EXPECT_TRUE(o.strong_format); }},
-        {"StrongFormat=0", [](const _program_options& o) { EXPECT_FALSE(o.strong_format); }},
+        {"QuickRestoreKey=0", [](const quenderlock::_program_options& o) { EXPECT_EQ(u8(o.quick_restore_key), "0"); }},
+        {"Algorithm=2x", [](const quenderlock::_program_options& o) { EXPECT_EQ(o.algorithm, 2); }},
+        {"Algorithm= -3", [](const quenderlock::_program_options& o) { EXPECT_EQ(o.algorithm, -3); }},
+        {"Algorithm=none", [](const quenderlock::_program_options& o) { EXPECT_EQ(o.algorithm, 0); }},
+        {"SoundVolume=37.9", [](const quenderlock::_program_options& o) { EXPECT_FLOAT_EQ(o.sound_volume, 37.9f); }},
+        {"DisableSafeBuffers=true", [](const quenderlock::_program_options& o) { EXPECT_EQ(o.safebuffers_type, 3); }},
+        {"DisableSafeBuffers=0", [](const quenderlock::_program_options& o) { EXPECT_EQ(o.safebuffers_type, 0); }},
+        {"InitAudio=FALSE", [](const quenderlock::_program_options& o) { EXPECT_TRUE(o.audio_disabled); }},
+        {"InitAudio=1", [](const quenderlock::_program_options& o) { EXPECT_FALSE(o.audio_disabled); }},
+        {"StrongFormat=true", [](const quenderlock::_program_options& o) { EXPECT_TRUE(o.strong_format); }},
+        {"StrongFormat=0", [](const quenderlock::_program_options& o) { EXPECT_FALSE(o.strong_format); }},
         {"Pos=10,-20",
-         [](const _program_options& o) {
+         [](const quenderlock::_program_options& o) {
              EXPECT_EQ(o.window_left, 10);
              EXPECT_EQ(o.window_top, -20);
          }},
         {"UniqueFileNames=False\nDeleteOriginal=0\nOverwriteExisting=TRUE\nClearPassword=false\n"
          "AlwaysOnTop=0\nEnableQuickRestore=1\nEnableSounds=false\nAutoMinimizeSystray=true\n"
          "AutoRestoreSystray=1\nUseScourmill=0",
-         [](const _program_options& o) {
+         [](const quenderlock::_program_options& o) {
              EXPECT_EQ(describe(o), "200,200 00100 000[] 1 freelancer 0 011 0 0 0 0");
          }},
         {"SkinName=\nQuickRestoreKey=\nPos=", // empty values leave the defaults
-         [](const _program_options& o) {
+         [](const quenderlock::_program_options& o) {
              EXPECT_EQ(u8(o.skin_name), "freelancer");
              EXPECT_EQ(o.window_left, 200);
          }},
@@ -109,7 +109,7 @@ TEST_F(SettingsFileTest, ValuesAreConvertedAsEachKeyReadsThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
         write_settings(c.lines + "\n");
-        _program_options options;
+        quenderlock::_program_options options;
         EXPECT_TRUE(settings_file(file()).load(options).empty());
         c.check(options);
     }
@@ -117,7 +117,7 @@ TEST_F(SettingsFileTest, ValuesAreConvertedAsEachKeyReadsThem) {
 
 TEST_F(SettingsFileTest, LoadingTheCombinationNeverClearsAModifier) {
     write_settings("QuickRestoreKey=ALT+K\n");
-    _program_options options;
+    quenderlock::_program_options options;
     options.quick_restore_ctrl = true;
     settings_file(file()).load(options);
     EXPECT_TRUE(options.quick_restore_ctrl);
@@ -139,7 +139,7 @@ TEST_F(SettingsFileTest, MalformedValueKeepsItsDefaultAndReportsOnce) {
         SCOPED_TRACE(c.lines);
         // A key after the bad one still loads.
         write_settings(c.lines + "\nUseScourmill=false\n");
-        _program_options defaults, options;
+        quenderlock::_program_options defaults, options;
         defaults.use_scourmill = false;
         const auto messages = settings_file(file()).load(options);
         ASSERT_EQ(messages.size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(SettingsFileTest, MalformedValueKeepsItsDefaultAndReportsOnce) {
 }
 
 TEST_F(SettingsFileTest, SavingWritesTheFifteenKeysInOrderWithTheirConversions) {
-    _program_options options;
+    quenderlock::_program_options options;
     settings_file settings(file());
     settings.load(options);
     options.skin_name.clear();
@@ -164,7 +164,7 @@ TEST_F(SettingsFileTest, SavingWritesTheFifteenKeysInOrderWithTheirConversions) 
               "UseScourmill=1\nStrongFormat=0\n");
 
     // What an empty combination and skin name leave behind reads back as the name "0".
-    _program_options again;
+    quenderlock::_program_options again;
     settings_file(file()).load(again);
     EXPECT_EQ(u8(again.quick_restore_key), "0");
     EXPECT_EQ(u8(again.skin_name), "0");
@@ -172,7 +172,7 @@ TEST_F(SettingsFileTest, SavingWritesTheFifteenKeysInOrderWithTheirConversions) 
 
 TEST_F(SettingsFileTest, ReadOnlyKeysStayUntouchedAndTheVolumeIsTruncated) {
     write_settings("DisableSafeBuffers=true\nInitAudio=false\nSoundVolume=37.9\n");
-    _program_options options;
+    quenderlock::_program_options options;
     settings_file settings(file());
     settings.load(options);
     EXPECT_EQ(options.safebuffers_type, 3);
@@ -188,7 +188,7 @@ TEST_F(SettingsFileTest, VolumesOfAnySizeAreWrittenAsTruncatedNumbers) {
     const std::vector<std::pair<float, std::string>> cases = {
         {99.99f, "99"}, {-0.5f, "0"}, {-7.9f, "-7"}, {1e20f, "2147483647"}, {-1e20f, "-2147483648"}};
     for (const auto& [volume, text] : cases) {
-        _program_options options;
+        quenderlock::_program_options options;
         settings_file settings(file());
         settings.load(options);
         options.sound_volume = volume;
@@ -198,7 +198,7 @@ TEST_F(SettingsFileTest, VolumesOfAnySizeAreWrittenAsTruncatedNumbers) {
 }
 
 TEST_F(SettingsFileTest, RoundTripKeepsEveryStoredOption) {
-    _program_options options;
+    quenderlock::_program_options options;
     settings_file settings(file());
     settings.load(options);
     options.window_left = 640;
@@ -215,13 +215,13 @@ TEST_F(SettingsFileTest, RoundTripKeepsEveryStoredOption) {
     options.sound_volume = 55.0f;
     options.use_scourmill = false;
     ASSERT_TRUE(settings.save(options));
-    _program_options again;
+    quenderlock::_program_options again;
     settings_file(file()).load(again);
     EXPECT_EQ(describe(again), describe(options));
 }
 
 TEST_F(SettingsFileTest, AnInstanceThatNeverLoadedDoesNotWrite) {
-    _program_options options;
+    quenderlock::_program_options options;
     EXPECT_FALSE(settings_file(file()).save(options));
     EXPECT_FALSE(std::filesystem::exists(path("Quenderlock.ini")));
 

@@ -53,7 +53,7 @@ TEST(UserDataPaths, LiveInTheQuenderlockFolderOfTheUsersSettings) {
 }
 
 TEST(ProgramOptions, CopyTakesThePasswordIntoItsOwnBuffer) {
-    _program_options current, saved;
+    quenderlock::_program_options current, saved;
     ASSERT_TRUE(current.password.Allocate(4096, SafeBuffer::paged));
     std::memcpy(current.password.data(), u"pw", 6);
     current.skin_name = u"blue";

@@ -80,7 +80,7 @@ TEST(SkinAttributes, ValuesOfEachTypeAndTheirTextForms)
         {skin_type_rect, u"-", u"-", nullptr},
     };
     for (const auto& c : cases) {
-        _skin_attribute a;
+        quenderlock::_skin_attribute a;
         a.name = u"k";
         a.type = c.type;
         reported r;

@@ -64,7 +64,7 @@ int count_near(const QImage& image, const QRect& box, const QColor& colour)
     return n;
 }
 
-const _skin_attribute& attribute(const globals_singleton& g, const char16_t* key)
+const quenderlock::_skin_attribute& attribute(const globals_singleton& g, const char16_t* key)
 {
     return *find_skin_attribute(g.skin_attributes, key);
 }

@@ -34,6 +34,7 @@
 #include "varn32qt/resources.h"
 #include "varn32qt/testing.h"
 #include "widget_test_support.h"
+#include "varn32qt/message_boxes.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ protected:
         g.options.always_on_top = false;
         varn32qt_testing::set_message_box_answerer([this](const varn32qt_testing::message_box_request& r) {
             messages << r.text;
-            return 7;   // No: the log question is answered, nothing else is asked here
+            return mb::id_no;   // the log question is answered, nothing else is asked here
         });
         window = std::make_unique<main_window>();
         window->show();

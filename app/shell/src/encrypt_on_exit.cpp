@@ -30,41 +30,38 @@ void restore_window(QWidget* window)
     window->activateWindow();
 }
 
-bool has_folders_for(const auto_folder_list& list, int end_type)
+bool has_folders_for(const auto_folder_list& list, session_end_kind end)
 {
     for (const auto& item : list)
-        if (item && item->runs_on(end_type))
+        if (item && item->runs_on(end))
             return true;
     return false;
 }
 
 // The run itself, on a list already loaded.
-void run_list(auto_folder_list list, int end_type, QWidget* window)
+void run_list(auto_folder_list list, session_end_kind end, QWidget* window)
 {
     globals_singleton& g = globals();
     if (window)
         window->hide();
 
     // Each folder's batch runs with the folder's own options; the user's come back afterwards.
-    _program_options kept;
+    quenderlock::_program_options kept;
     kept.copy_from(g.options);
     const int kept_algorithm = g.job.algorithm_number;
 
     run_open = true;
     int result = CDialogVN::IDCANCEL;
-    int action = end_type;
+    int action = static_cast<int>(end);
     {
-        CEncryptFoldersRunDlg dialog(std::move(list), end_type);
+        CEncryptFoldersRunDlg dialog(std::move(list), end);
         job_event_bridge bridge(&dialog, [](bool) {});
         dialog.set_event_sink(&bridge);
         result = dialog.DoModal();
         action = dialog.end_action();
-        // The last batch has told its end; its thread is let go before the window is.
+        // The last batch has told its end; its thread is joined before the window goes.
         bridge.detach();
-        if (g.job.has_thread_handle()) {
-            g.job.Wait();
-            g.job.ReleaseThreadHandle();
-        }
+        g.job.Wait();
     }
     run_open = false;
 
@@ -82,7 +79,7 @@ void run_list(auto_folder_list list, int end_type, QWidget* window)
         perform_end_action(action, window);
         return;
     }
-    g.session_end_mode = 1;
+    g.session_end_mode = session_end_kind::quit;
     if (window) {
         window->show();
         restore_window(window);
@@ -117,10 +114,10 @@ bool folders_run_at_shutdown()
     if (g.paths.encrypt_folders_file.empty() || !file_or_dir_exists(g.paths.encrypt_folders_file))
         return false;
     // A list that had to be reset is said so now rather than found missing at shutdown.
-    return has_folders_for(load_folder_list(nullptr), 3);
+    return has_folders_for(load_folder_list(nullptr), session_end_kind::shut_down);
 }
 
-bool check_end_request(int end_type, QWidget* window, const std::function<void()>& remove_tray_icon)
+bool check_end_request(session_end_kind end, QWidget* window, const std::function<void()>& remove_tray_icon)
 {
     globals_singleton& g = globals();
     // The program has asked the system to end: the system's own query follows and is let through.
@@ -129,7 +126,7 @@ bool check_end_request(int end_type, QWidget* window, const std::function<void()
     // A run in progress ends the session itself once the user has confirmed.
     if (run_open)
         return false;
-    if (end_type == 1 && g.skin_console_open) {
+    if (end == session_end_kind::quit && g.skin_console_open) {
         msgbox(window, load_string(IDS_SKIN_CONSOLE_OPEN), QString(), mb::ok | mb::icon_warning);
         return false;
     }
@@ -137,7 +134,7 @@ bool check_end_request(int end_type, QWidget* window, const std::function<void()
         restore_window(window);
         return false;
     }
-    if (end_type == 1 &&
+    if (end == session_end_kind::quit &&
         msgbox(window, load_string(IDS_REALLY_QUIT), QString(), mb::yes_no | mb::icon_question) != mb::id_yes)
         return false;
 
@@ -145,10 +142,10 @@ bool check_end_request(int end_type, QWidget* window, const std::function<void()
     if (remove_tray_icon)
         remove_tray_icon();
     auto_folder_list list = load_folder_list(window);
-    if (!has_folders_for(list, end_type))
+    if (!has_folders_for(list, end))
         return true;
-    if (end_type == 1) {
-        run_list(std::move(list), end_type, window);
+    if (end == session_end_kind::quit) {
+        run_list(std::move(list), end, window);
         return true;
     }
     // The session's end is refused for now; the run ends the session itself.
@@ -157,9 +154,9 @@ bool check_end_request(int end_type, QWidget* window, const std::function<void()
     return false;
 }
 
-void run_encrypt_folders(int end_type, QWidget* window)
+void run_encrypt_folders(session_end_kind end, QWidget* window)
 {
     if (run_open || ending)
         return;
-    run_list(load_folder_list(window), end_type, window);
+    run_list(load_folder_list(window), end, window);
 }

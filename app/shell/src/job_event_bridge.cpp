@@ -15,19 +15,35 @@ job_event_bridge::job_event_bridge(QWidget* window, std::function<void(bool)> st
 
 bool job_event_bridge::run_in_window(const std::function<void()>& work)
 {
-    // Counted before the check: detach() sets its flag before it looks at the count, so either
-    // this call sees the flag or the ending program sees this call and waits for it.
-    in_flight_.fetch_add(1);
-    if (detached_.load()) {
-        in_flight_.fetch_sub(1);
+    if (detached_.load())
         return false;
-    }
-    if (QThread::currentThread() == window_->thread())
+    if (QThread::currentThread() == window_->thread()) {
         work();
-    else
-        QMetaObject::invokeMethod(window_, work, Qt::BlockingQueuedConnection);
-    in_flight_.fetch_sub(1);
-    return true;
+        return true;
+    }
+    // The call runs the work only while the bridge is attached; detach() happens in the same
+    // thread, so the work is either done or never started when the worker goes on.
+    const std::shared_ptr<channel> shared = channel_;
+    auto done = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        window_,
+        [shared, done, work] {
+            {
+                std::lock_guard lock(shared->mutex);
+                if (shared->detached)
+                    return;
+            }
+            work();
+            {
+                std::lock_guard lock(shared->mutex);
+                *done = true;
+            }
+            shared->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(shared->mutex);
+    shared->cv.wait(lock, [&] { return *done || shared->detached; });
+    return *done;
 }
 
 void job_event_bridge::on_job_event(codec::codec& /*job*/, const codec::job_event& event)
@@ -89,4 +105,9 @@ void job_event_bridge::set_status_timer(bool running)
 void job_event_bridge::detach()
 {
     detached_.store(true);
+    {
+        std::lock_guard lock(channel_->mutex);
+        channel_->detached = true;
+    }
+    channel_->cv.notify_all();
 }

@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
-#include <QThread>
 #include <QUrl>
 #include <QWindow>
 #include <memory>
@@ -79,12 +78,12 @@ main_window::main_window()
     install_accelerators();
     // The session's end asks this window as a close would, with the end type it announces.
     new session_end_watch(
-        [this](int end_type) {
+        [this](session_end_kind end) {
             // The Options window is closed first, as a close of its own would.
             if (QPointer<QWidget> options = globals().options_window)
                 options->close();
-            globals().session_end_mode = end_type;
-            return check_end_request(end_type);
+            globals().session_end_mode = end;
+            return check_end_request(end);
         },
         this);
 }
@@ -93,7 +92,6 @@ main_window::~main_window()
 {
     if (!globals_exist())
         return;
-    end_job_for_exit();
     if (globals().main_window == this) {
         globals().main_window.clear();
         globals().run_dropped_items = nullptr;
@@ -461,6 +459,7 @@ void main_window::end_of_job()
     if (g.options.clear_password)
         g.options.password.Zero();
     const bool had_errors = g.job.statistics().errors > 0;
+    // Still inside the last event: the worker is joined by the next batch or at the program's end.
     g.job.ReleaseThreadHandle();
     g.job_file_list.clear();
     g.dropped_items.clear();
@@ -473,17 +472,10 @@ void main_window::end_of_job()
 void main_window::end_job_for_exit()
 {
     globals_singleton& g = globals();
+    // A delivery under way is let go unrun, and the stop asks nothing.
     bridge_.detach();
-    if (!g.job.working() && !bridge_.worker_inside())
-        return;
     g.job.RequestStop();
-    // Deliveries already under way still need this thread; new ones return at once.
-    while (g.job.working() || bridge_.worker_inside()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
     g.job.Wait();
-    g.job.ReleaseThreadHandle();
     timers_.kill(TIMER_STATUS_ROTATION);
     animator_.stop_anim(false);
     g.display_state = display_idle;
@@ -652,12 +644,12 @@ void main_window::show_working_menu(const QPoint& global_pos)
     track_popup_menu(menu.get(), global_pos, this);
 }
 
-bool main_window::check_end_request(int end_type)
+bool main_window::check_end_request(session_end_kind end)
 {
     // A job that works keeps the program: a window in the tray comes back to show it.
     if (globals().job.working() && in_tray())
         tray_.restore_from_tray();
-    return ::check_end_request(end_type, this, [this] { tray_.remove_icon(); });
+    return ::check_end_request(end, this, [this] { tray_.remove_icon(); });
 }
 
 void main_window::changeEvent(QEvent* e)

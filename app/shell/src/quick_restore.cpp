@@ -94,7 +94,7 @@ toggle_state& toggle()
 
 bool install_quick_restore_hook(QWidget* main_window)
 {
-    _program_options& o = globals().options;
+    quenderlock::_program_options& o = globals().options;
     if (!o.quick_restore_enabled)
         return false;
     if (o.quick_restore_key.empty()) {
@@ -214,7 +214,7 @@ bool set_quick_restore_enabled(QWidget* main_window, bool on)
 
 bool change_quick_restore_combination(QWidget* main_window, QWidget* parent)
 {
-    _program_options& o = globals().options;
+    quenderlock::_program_options& o = globals().options;
     CQuickRestoreConfigureDlgVN dialog(parent);
     dialog.m_alt = o.quick_restore_alt;
     dialog.m_ctrl = o.quick_restore_ctrl;

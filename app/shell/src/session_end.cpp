@@ -19,9 +19,9 @@ session_end_watch* the_watch = nullptr;
 
 } // namespace
 
-int session_end_type(unsigned flags)
+session_end_kind session_end_type(unsigned flags)
 {
-    return (flags & 0x80000000u) ? 2 : 3;
+    return (flags & 0x80000000u) ? session_end_kind::log_off : session_end_kind::shut_down;
 }
 
 session_end_watch::session_end_watch(query_function query, QObject* parent) : QObject(parent), query_(std::move(query))
@@ -87,13 +87,13 @@ void session_end_watch::release_locks()
     delay_lock_ = QDBusUnixFileDescriptor();
 }
 
-bool session_end_watch::query_end_session(int end_type)
+bool session_end_watch::query_end_session(session_end_kind end)
 {
     // A query that arrives while the program still answers the previous one is refused.
     if (asking_)
         return false;
     asking_ = true;
-    const bool allowed = query_(end_type);
+    const bool allowed = query_(end);
     asking_ = false;
     return allowed;
 }
@@ -103,7 +103,7 @@ void session_end_watch::on_commit_data(QSessionManager& manager)
     // Session management does not tell logging off from shutting down; either way the user's
     // session ends, so the list's log-off folders run.
     const bool may_ask = manager.allowsInteraction();
-    if (!query_end_session(2) && may_ask)
+    if (!query_end_session(session_end_kind::log_off) && may_ask)
         manager.cancel();
     if (may_ask)
         manager.release();
@@ -113,12 +113,12 @@ void session_end_watch::on_prepare_for_shutdown(bool start)
 {
     if (!start) {
         // The shutdown was called off: the program carries on as before.
-        globals().session_end_mode = 1;
+        globals().session_end_mode = session_end_kind::quit;
         if (!delay_lock_.isValid())
             take_lock("delay", QStringLiteral("Quenderlock finishes its work before the system goes down."), delay_lock_);
         return;
     }
-    if (query_end_session(3)) {
+    if (query_end_session(session_end_kind::shut_down)) {
         // Nothing to do before the system goes: let it go and end the program in order.
         release_locks();
         QCoreApplication::exit(0);

@@ -13,7 +13,7 @@ namespace {
 struct skin_refs {
     explicit skin_refs(const skin_attribute_list& list) : list_(list) {}
     // The attribute when it is there and valid; null otherwise.
-    const _skin_attribute* operator()(std::u16string_view name) const
+    const quenderlock::_skin_attribute* operator()(std::u16string_view name) const
     {
         const skin_attribute_ptr a = find_skin_attribute(list_, name);
         return a && a->valid ? a.get() : nullptr;
@@ -40,8 +40,8 @@ const QColor window_frame_colour(0, 0, 0);
 
 // A text box: title or status, drawn when shown is set and its font, box and colour are valid
 // (an alignment that is not valid aligns left); outlined while the console is open.
-void paint_text_box(QPainter& painter, bool shown, const QString& text, const _skin_attribute* font,
-                    const _skin_attribute* rect, const _skin_attribute* align, const _skin_attribute* colour,
+void paint_text_box(QPainter& painter, bool shown, const QString& text, const quenderlock::_skin_attribute* font,
+                    const quenderlock::_skin_attribute* rect, const quenderlock::_skin_attribute* align, const quenderlock::_skin_attribute* colour,
                     bool console_open)
 {
     if (shown && font && rect && colour && font->font) {
@@ -73,8 +73,8 @@ void draw_sunken_edge(QPainter& painter, const QRect& box)
     edge(box.adjusted(1, 1, -1, -1), QColor(64, 64, 64), QColor(212, 208, 200));
 }
 
-void paint_bar(QPainter& painter, const skin_refs& refs, const _skin_attribute* rect, const _skin_attribute* complete,
-               const _skin_attribute* incomplete, int percent, const QString& text)
+void paint_bar(QPainter& painter, const skin_refs& refs, const quenderlock::_skin_attribute* rect, const quenderlock::_skin_attribute* complete,
+               const quenderlock::_skin_attribute* incomplete, int percent, const QString& text)
 {
     if (!complete || !incomplete || percent == -1)
         return;
@@ -82,14 +82,14 @@ void paint_bar(QPainter& painter, const skin_refs& refs, const _skin_attribute* 
     const int done = std::max(0, mul_div(percent, box.width(), 100));
     painter.fillRect(box, skin_colour(incomplete->colour));
     painter.fillRect(QRect(box.left(), box.top(), std::min(done, box.width()), box.height()), skin_colour(complete->colour));
-    const _skin_attribute* font = refs(u"progress_font");
-    const _skin_attribute* text_colour = refs(u"progress_text_rgb");
+    const quenderlock::_skin_attribute* font = refs(u"progress_font");
+    const quenderlock::_skin_attribute* text_colour = refs(u"progress_text_rgb");
     if (font && text_colour && font->font) {
         painter.setFont(*font->font);
         painter.setPen(skin_colour(text_colour->colour));
         painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
     }
-    if (const _skin_attribute* edges = refs(u"progress_draw_edges"); edges && edges->boolean)
+    if (const quenderlock::_skin_attribute* edges = refs(u"progress_draw_edges"); edges && edges->boolean)
         draw_sunken_edge(painter, box.adjusted(-1, -1, 1, 1));
 }
 
@@ -115,15 +115,15 @@ void paint_skinned(QPainter& painter, const skinned_view& view)
     const skin_refs refs(*view.attributes);
 
     // The title needs its text; the status text needs its alignment.
-    const _skin_attribute* title = refs(u"title");
+    const quenderlock::_skin_attribute* title = refs(u"title");
     paint_text_box(painter, title != nullptr, title ? QString::fromStdU16String(title->text) : QString(),
                    refs(u"title_font"), refs(u"title_rect"), refs(u"title_align"), refs(u"title_rgb"), view.console_open);
-    const _skin_attribute* about_align = refs(u"about_align");
+    const quenderlock::_skin_attribute* about_align = refs(u"about_align");
     paint_text_box(painter, about_align != nullptr, view.status_text, refs(u"about_font"), refs(u"about_rect"),
                    about_align, refs(u"about_rgb"), view.console_open);
 
-    const _skin_attribute* current_rect = refs(u"progress_curr_rect");
-    const _skin_attribute* overall_rect = refs(u"progress_overall_rect");
+    const quenderlock::_skin_attribute* current_rect = refs(u"progress_curr_rect");
+    const quenderlock::_skin_attribute* overall_rect = refs(u"progress_overall_rect");
     const bool working = view.display_state < 0 || view.display_state > 2;
     // The open console shows the bars even while no job works: that is when it can be open.
     if (!current_rect || !overall_rect || !(working || view.console_open))

@@ -17,7 +17,7 @@ QString yes_no(bool value)
 
 } // namespace
 
-CBatchOptionsDlg::CBatchOptionsDlg(const _program_options& options, QWidget* parent)
+CBatchOptionsDlg::CBatchOptionsDlg(const quenderlock::_program_options& options, QWidget* parent)
     : CDialogVN(IDD, parent), options_(options)
 {
     build_template();

@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 
 #include "codec/sfx.h"
-#include "program/globals_singleton.h"
+#include "program/balloon_message.h"
 #include "quenderlock/sfx_box_prompts.h"
 #include "varn32/string_list.h"
 #include "varn32/system.h"
@@ -105,7 +105,7 @@ void CCreateSfxFileDlg::OnOK()
     const bool erase = control<QCheckBox>(IDC_ERASE)->isChecked();
     const QString file = control<CTreeComboboxFolderVN>(IDC_FILE)->get_selected_path();
     if (file.isEmpty()) {
-        globals().show_balloon_message(control(IDC_SELECT), IDS_SELECT_A_FILE, IDS_TITLE_SELECT_FILE);
+        show_balloon_message(control(IDC_SELECT), IDS_SELECT_A_FILE, IDS_TITLE_SELECT_FILE);
         return;
     }
     // The creation shows its own success and errors; the encrypted file is erased only once the

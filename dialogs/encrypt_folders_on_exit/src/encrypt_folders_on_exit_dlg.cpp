@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "program/encrypt_folders_file.h"
+#include "program/balloon_message.h"
 #include "program/globals_singleton.h"
 #include "program/password_buffer.h"
 #include "varn32cipher/varn32cipher.h"
@@ -47,16 +48,16 @@ constexpr int field_ids[] = {D::IDC_PASSWORD,  D::IDC_RETYPE,      D::IDC_PASSWO
 
 struct flag_box {
     int id;
-    bool _auto_folder_item::*field;
+    bool quenderlock::_auto_folder_item::*field;
 };
 constexpr flag_box flag_boxes[] = {
-    {D::IDC_RECURSE, &_auto_folder_item::recurse},           {D::IDC_OBFUSCATE, &_auto_folder_item::obfuscate},
-    {D::IDC_OVERWRITE, &_auto_folder_item::overwrite},       {D::IDC_RUN_ON_EXIT, &_auto_folder_item::run_on_exit},
-    {D::IDC_RUN_ON_LOGOFF, &_auto_folder_item::run_on_logoff}, {D::IDC_RUN_ON_SHUTDOWN, &_auto_folder_item::run_on_shutdown},
+    {D::IDC_RECURSE, &quenderlock::_auto_folder_item::recurse},           {D::IDC_OBFUSCATE, &quenderlock::_auto_folder_item::obfuscate},
+    {D::IDC_OVERWRITE, &quenderlock::_auto_folder_item::overwrite},       {D::IDC_RUN_ON_EXIT, &quenderlock::_auto_folder_item::run_on_exit},
+    {D::IDC_RUN_ON_LOGOFF, &quenderlock::_auto_folder_item::run_on_logoff}, {D::IDC_RUN_ON_SHUTDOWN, &quenderlock::_auto_folder_item::run_on_shutdown},
 };
 
 // The text a column shows for an entry; sorting compares the same texts.
-QString column_text(const _auto_folder_item& item, int column)
+QString column_text(const quenderlock::_auto_folder_item& item, int column)
 {
     switch (column) {
     case 0: return to_qstring(item.path);
@@ -74,7 +75,7 @@ QString column_text(const _auto_folder_item& item, int column)
 // A row that reads its texts from its entry whenever the list draws it.
 class folder_row : public QTreeWidgetItem {
 public:
-    explicit folder_row(std::shared_ptr<_auto_folder_item> item) : item_(std::move(item)) {}
+    explicit folder_row(std::shared_ptr<quenderlock::_auto_folder_item> item) : item_(std::move(item)) {}
     QVariant data(int column, int role) const override
     {
         if (role == Qt::DisplayRole)
@@ -85,10 +86,10 @@ public:
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QTreeWidgetItem::data(column, role);
     }
-    const std::shared_ptr<_auto_folder_item>& item() const { return item_; }
+    const std::shared_ptr<quenderlock::_auto_folder_item>& item() const { return item_; }
 
 private:
-    std::shared_ptr<_auto_folder_item> item_;
+    std::shared_ptr<quenderlock::_auto_folder_item> item_;
 };
 
 } // namespace
@@ -180,12 +181,12 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
 
 // --- Rows and selection ---------------------------------------------------------------------
 
-void CEncryptFoldersOnExitDlg::add_row(const std::shared_ptr<_auto_folder_item>& item)
+void CEncryptFoldersOnExitDlg::add_row(const std::shared_ptr<quenderlock::_auto_folder_item>& item)
 {
     list()->addTopLevelItem(new folder_row(item));
 }
 
-int CEncryptFoldersOnExitDlg::row_of(const _auto_folder_item* item) const
+int CEncryptFoldersOnExitDlg::row_of(const quenderlock::_auto_folder_item* item) const
 {
     CListCtrlVN* rows = list();
     for (int row = 0; row < rows->topLevelItemCount(); ++row)
@@ -304,7 +305,7 @@ bool CEncryptFoldersOnExitDlg::apply(bool with_question)
         return true;
     }
     if (password_units(password) == 0 || !passwords_equal(password, retype)) {
-        g.show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
+        show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
         control(IDC_PASSWORD)->setFocus();
         return false;
     }

@@ -46,8 +46,8 @@ QString clock_text(std::int64_t seconds)
 
 } // namespace
 
-CEncryptFoldersRunDlg::CEncryptFoldersRunDlg(auto_folder_list folders, int end_action, QWidget* parent)
-    : CExpandingDialogVN(IDD, parent), folders_(std::move(folders)), end_action_(end_action)
+CEncryptFoldersRunDlg::CEncryptFoldersRunDlg(auto_folder_list folders, session_end_kind end, QWidget* parent)
+    : CExpandingDialogVN(IDD, parent), folders_(std::move(folders)), end_(end), end_action_(static_cast<int>(end))
 {
     SetFrameID(IDC_FRAME);
     SetBtnID(IDC_EXPAND);
@@ -133,8 +133,8 @@ bool CEncryptFoldersRunDlg::start_next_folder()
     g.dropped_items.clear();
 
     while (next_folder_ < folders_.size()) {
-        const std::shared_ptr<_auto_folder_item> folder = folders_[next_folder_++];
-        if (!folder || !folder->runs_on(end_action_))
+        const std::shared_ptr<quenderlock::_auto_folder_item> folder = folders_[next_folder_++];
+        if (!folder || !folder->runs_on(end_))
             continue;
         CListCtrlVN* folders = folders_list();
         current_row_ = folders->InsertItem(folders->GetItemCount(), to_qstring(folder->path), folder_icon_);
@@ -150,10 +150,10 @@ bool CEncryptFoldersRunDlg::start_next_folder()
     return false;
 }
 
-bool CEncryptFoldersRunDlg::start_batch_for(const _auto_folder_item& folder)
+bool CEncryptFoldersRunDlg::start_batch_for(const quenderlock::_auto_folder_item& folder)
 {
     globals_singleton& g = globals();
-    _program_options& options = g.options;
+    quenderlock::_program_options& options = g.options;
     options.obfuscate_names = folder.obfuscate;
     options.erase_originals = true;
     options.overwrite_existing = folder.overwrite;

@@ -66,7 +66,7 @@ void say_name_taken(QWidget* parent)
     msgbox(parent, QStringLiteral("Bookmark with that name exists already."), QString(), mb::ok | mb::icon_warning);
 }
 
-std::shared_ptr<_folder_bookmark> find_bookmark(const QString& name)
+std::shared_ptr<quenderlock::_folder_bookmark> find_bookmark(const QString& name)
 {
     for (const auto& bookmark : globals().bookmarks)
         if (to_qstring(bookmark->name).compare(name, Qt::CaseInsensitive) == 0)
@@ -75,7 +75,7 @@ std::shared_ptr<_folder_bookmark> find_bookmark(const QString& name)
 }
 
 // The bookmark that holds path, with the path as it is stored there.
-std::shared_ptr<_folder_bookmark> bookmark_holding(const QString& path, QString& stored)
+std::shared_ptr<quenderlock::_folder_bookmark> bookmark_holding(const QString& path, QString& stored)
 {
     for (const auto& bookmark : globals().bookmarks)
         for (const string_ptr& folder : bookmark->folders)
@@ -87,7 +87,7 @@ std::shared_ptr<_folder_bookmark> bookmark_holding(const QString& path, QString&
 }
 
 // Takes the first folder entry equal to path out of bookmark.
-void remove_folder(_folder_bookmark& bookmark, const QString& path)
+void remove_folder(quenderlock::_folder_bookmark& bookmark, const QString& path)
 {
     for (auto it = bookmark.folders.begin(); it != bookmark.folders.end(); ++it)
         if (to_qstring(**it).compare(path, Qt::CaseInsensitive) == 0) {
@@ -197,7 +197,7 @@ void CFolderBookmarksDlg::add_bookmark()
     QString name = new_bookmark_name;
     for (int n = 2; find_bookmark(name) && n < largest_name_number; ++n)
         name = new_bookmark_name + QString::asprintf(" (%ld)", long(n));
-    auto bookmark = std::make_shared<_folder_bookmark>();
+    auto bookmark = std::make_shared<quenderlock::_folder_bookmark>();
     bookmark->name = to_u16(name);
     globals().bookmarks.push_back(bookmark);
     QTreeWidgetItem* item = add_bookmark_item(name);

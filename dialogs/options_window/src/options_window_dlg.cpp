@@ -34,17 +34,17 @@ constexpr int bold = 700;
 // The check boxes that only switch an option of the global state.
 struct plain_option {
     int id;
-    bool _program_options::*field;
+    bool quenderlock::_program_options::*field;
 };
 constexpr plain_option plain_options[] = {
-    {COptionsWindowDlg::IDC_OBFUSCATE, &_program_options::obfuscate_names},
-    {COptionsWindowDlg::IDC_ERASE, &_program_options::erase_originals},
-    {COptionsWindowDlg::IDC_OVERWRITE, &_program_options::overwrite_existing},
-    {COptionsWindowDlg::IDC_CLEAR_PASSWORD, &_program_options::clear_password},
-    {COptionsWindowDlg::IDC_MINIMIZE_ON_START, &_program_options::auto_minimize_systray},
-    {COptionsWindowDlg::IDC_RESTORE_WHEN_DONE, &_program_options::auto_restore_systray},
-    {COptionsWindowDlg::IDC_SCOURMILL, &_program_options::use_scourmill},
-    {COptionsWindowDlg::IDC_STRONG_FORMAT, &_program_options::strong_format},
+    {COptionsWindowDlg::IDC_OBFUSCATE, &quenderlock::_program_options::obfuscate_names},
+    {COptionsWindowDlg::IDC_ERASE, &quenderlock::_program_options::erase_originals},
+    {COptionsWindowDlg::IDC_OVERWRITE, &quenderlock::_program_options::overwrite_existing},
+    {COptionsWindowDlg::IDC_CLEAR_PASSWORD, &quenderlock::_program_options::clear_password},
+    {COptionsWindowDlg::IDC_MINIMIZE_ON_START, &quenderlock::_program_options::auto_minimize_systray},
+    {COptionsWindowDlg::IDC_RESTORE_WHEN_DONE, &quenderlock::_program_options::auto_restore_systray},
+    {COptionsWindowDlg::IDC_SCOURMILL, &quenderlock::_program_options::use_scourmill},
+    {COptionsWindowDlg::IDC_STRONG_FORMAT, &quenderlock::_program_options::strong_format},
 };
 
 const std::string association_extension = ".drp";
@@ -186,7 +186,7 @@ void COptionsWindowDlg::connect_controls()
     on_link(IDC_QUIT, [this] { link_quit(); });
     on_link(IDC_CLEAR_NOW, [this] { link_clear_now(); });
     on_link(IDC_SET_VOLUME, [this] {
-        CVolumeDlg volume(this);
+        CVolumeDlg volume(globals().options, this);
         volume.DoModal();
     });
 
@@ -213,7 +213,7 @@ bool COptionsWindowDlg::OnInitDialog()
 
 void COptionsWindowDlg::set_boxes_from_state()
 {
-    _program_options& options = globals().options;
+    quenderlock::_program_options& options = globals().options;
     options.start_at_logon = option_effects::start_at_logon_enabled();
     options.pagefile_cleared = option_effects::pagefile_clearing_enabled();
     for (const plain_option& option : plain_options)
@@ -287,7 +287,7 @@ void COptionsWindowDlg::toggle_on_top()
 
 void COptionsWindowDlg::toggle_start_at_logon()
 {
-    _program_options& options = globals().options;
+    quenderlock::_program_options& options = globals().options;
     QString error;
     options.start_at_logon = option_effects::set_start_at_logon(!options.start_at_logon, error);
     box(IDC_START_AT_LOGON)->setChecked(options.start_at_logon);
@@ -297,7 +297,7 @@ void COptionsWindowDlg::toggle_start_at_logon()
 
 void COptionsWindowDlg::toggle_pagefile()
 {
-    _program_options& options = globals().options;
+    quenderlock::_program_options& options = globals().options;
     QString error;
     options.pagefile_cleared = option_effects::set_pagefile_clearing(!options.pagefile_cleared, error);
     box(IDC_PAGEFILE)->setChecked(options.pagefile_cleared);
@@ -352,7 +352,7 @@ void COptionsWindowDlg::toggle_shell_extension()
 
 void COptionsWindowDlg::toggle_quick_restore()
 {
-    _program_options& options = globals().options;
+    quenderlock::_program_options& options = globals().options;
     const bool was_on = options.quick_restore_enabled;
     options.quick_restore_enabled = !was_on;
     if (was_on)
@@ -365,7 +365,7 @@ void COptionsWindowDlg::toggle_quick_restore()
 
 void COptionsWindowDlg::configure_quick_restore()
 {
-    _program_options& options = globals().options;
+    quenderlock::_program_options& options = globals().options;
     bool alt = options.quick_restore_alt, ctrl = options.quick_restore_ctrl, shift = options.quick_restore_shift;
     std::u16string key = options.quick_restore_key;
     if (!option_effects::configure_quick_restore(this, alt, ctrl, shift, key))

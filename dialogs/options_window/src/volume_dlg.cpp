@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "program/globals_singleton.h"
+#include "program/program_options.h"
 #include "program/sound.h"
 
-CVolumeDlg::CVolumeDlg(QWidget* parent)
-    : CDialogVN(IDD, parent)
+CVolumeDlg::CVolumeDlg(quenderlock::_program_options& options, QWidget* parent)
+    : CDialogVN(IDD, parent), options_(options)
 {
     setWindowTitle(QStringLiteral("Quenderlock - Set Volume"));
     const dialog_units du(this);
@@ -31,7 +31,7 @@ bool CVolumeDlg::OnInitDialog()
 {
     CDialogVN::OnInitDialog();
     auto* slider = control<QSlider>(IDC_SLIDER);
-    const float volume = globals().options.sound_volume;
+    const float volume = options_.sound_volume;
     slider->setValue(int(volume));
     control<QLabel>(IDC_LABEL)->setText(volume_text(volume));
     connect(slider, &QSlider::valueChanged, this, &CVolumeDlg::volume_moved);
@@ -41,10 +41,9 @@ bool CVolumeDlg::OnInitDialog()
 
 void CVolumeDlg::volume_moved(int position)
 {
-    _program_options& options = globals().options;
-    options.sound_volume = float(position);
-    set_sound_volume(options.sound_volume);
-    control<QLabel>(IDC_LABEL)->setText(volume_text(options.sound_volume));
+    options_.sound_volume = float(position);
+    set_sound_volume(options_.sound_volume);
+    control<QLabel>(IDC_LABEL)->setText(volume_text(options_.sound_volume));
     // A step by keyboard or page click ends at once: preview it too.
     if (!control<QSlider>(IDC_SLIDER)->isSliderDown())
         volume_released();
@@ -52,7 +51,6 @@ void CVolumeDlg::volume_moved(int position)
 
 void CVolumeDlg::volume_released()
 {
-    const _program_options& options = globals().options;
-    if (options.sound_volume > 0.0f)
-        play_sound(sound_options_from(options), u"done.ogg");
+    if (options_.sound_volume > 0.0f)
+        play_sound(sound_options_from(options_), u"done.ogg");
 }

@@ -69,9 +69,10 @@ public:
     // Asks the sink's "Really stop?" with the worker paused; on Yes the file in transfer ends with
     // "Cancelled" after its current chunk and the batch goes to its end.
     void RequestStop();
-    // Lets go of the finished worker thread (safe inside the handler of event 31).
+    // Joins the finished worker thread. Inside the handler of the last event (event_batch_end)
+    // the worker is still in that call: then the next Start, Wait or the job's destructor joins it.
     void ReleaseThreadHandle();
-    // Blocks until the worker thread has ended (front ends without an event loop, tests).
+    // Blocks until the worker thread has ended and joins it; not from inside a handler.
     void Wait();
 
     bool working() const { return working_.load(); }
@@ -147,6 +148,7 @@ private:
 
     mutable std::mutex thread_mutex_;
     std::thread thread_;
+    std::thread previous_thread_; // a worker still in its last event, joined by the next one
     std::shared_ptr<thread_state> thread_state_;
 };
 

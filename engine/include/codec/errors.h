@@ -4,6 +4,7 @@
 // Inside the engine a failing check throws err_exception; the per-file operations catch it and
 // turn it into a failed log entry, so one bad file never ends a batch.
 
+#include <exception>
 #include <string>
 
 namespace codec {
@@ -42,16 +43,31 @@ std::u16string error_text(int code, const std::u16string& detail);
 
 inline constexpr std::size_t error_text_limit = 8191;
 
-class err_exception {
-public:
-    explicit err_exception(int code, std::u16string detail = {}) : code_(code), detail_(std::move(detail)) {}
+namespace detail {
+#if defined(VARN32_CIPHER_COMPACT)
+// The Windows SFX extractor has no room for std::exception's run-time support, and nothing in it
+// catches a std::exception.
+struct err_exception_base {};
+#else
+using err_exception_base = std::exception;
+#endif
+} // namespace detail
 
-    int code() const { return code_; }
+class err_exception : public detail::err_exception_base {
+public:
+    explicit err_exception(error_code code, std::u16string detail = {}) : code_(code), detail_(std::move(detail)) {}
+
+    error_code code() const { return code_; }
     const std::u16string& detail() const { return detail_; }
     std::u16string text() const { return error_text(code_, detail_); }
+#if !defined(VARN32_CIPHER_COMPACT)
+    // The code's message without the detail (the messages are ASCII); for a catch of
+    // std::exception, which has no place for a path that may not be UTF-8.
+    const char* what() const noexcept override;
+#endif
 
 private:
-    int code_;
+    error_code code_;
     std::u16string detail_;
 };
 

@@ -14,7 +14,7 @@ constexpr char16_t file_version_key[] = u"FileVersion";
 
 std::u16string bookmark_section(long n) { return ini_text::numbered_section(u"Bookmark", n); }
 
-std::u16string joined_folders(const _folder_bookmark& bookmark) {
+std::u16string joined_folders(const quenderlock::_folder_bookmark& bookmark) {
     std::u16string text;
     for (const auto& folder : bookmark.folders) {
         if (!text.empty()) text += u';';
@@ -46,7 +46,7 @@ std::vector<std::u16string> load_bookmarks(const std::u16string& path, bookmark_
     }
     for (long n = 1;; ++n) {
         const std::u16string section = bookmark_section(n);
-        auto bookmark = std::make_shared<_folder_bookmark>();
+        auto bookmark = std::make_shared<quenderlock::_folder_bookmark>();
         if (!text.get(section, u"Name", bookmark->name)) break;
         std::u16string folders;
         if (text.get(section, u"Path", folders)) parse_str_to_items(folders, bookmark->folders, u";");

@@ -22,12 +22,12 @@ constexpr char16_t file_version[] = u"0.9";
 
 struct flag_key {
     const char16_t* name;
-    bool _auto_folder_item::*field;
+    bool quenderlock::_auto_folder_item::*field;
 };
 constexpr flag_key flag_keys[] = {
-    {u"Recurse", &_auto_folder_item::recurse},         {u"Obfuscate", &_auto_folder_item::obfuscate},
-    {u"Overwrite", &_auto_folder_item::overwrite},     {u"RunOnExit", &_auto_folder_item::run_on_exit},
-    {u"RunOnLogoff", &_auto_folder_item::run_on_logoff}, {u"RunOnShutdown", &_auto_folder_item::run_on_shutdown},
+    {u"Recurse", &quenderlock::_auto_folder_item::recurse},         {u"Obfuscate", &quenderlock::_auto_folder_item::obfuscate},
+    {u"Overwrite", &quenderlock::_auto_folder_item::overwrite},     {u"RunOnExit", &quenderlock::_auto_folder_item::run_on_exit},
+    {u"RunOnLogoff", &quenderlock::_auto_folder_item::run_on_logoff}, {u"RunOnShutdown", &quenderlock::_auto_folder_item::run_on_shutdown},
 };
 
 std::u16string folder_section(long n) { return ini_text::numbered_section(u"FOLDER", n); }
@@ -41,7 +41,7 @@ std::u16string with_path(const char16_t* message, const std::u16string& path) {
 
 // Fills item from the keys of its section in the opened text; a flag that cannot be read keeps
 // its default.
-void read_item(const ini_text_reader& text, const std::u16string& section, _auto_folder_item& item,
+void read_item(const ini_text_reader& text, const std::u16string& section, quenderlock::_auto_folder_item& item,
                std::vector<std::u16string>& messages) {
     wiped_string value;
     if (text.get(section, u"Password", value.text)) item.set_password_text(value.text);
@@ -65,7 +65,7 @@ bool write_text(std::string& text, const std::u16string& section, const char16_t
     return set_ini_text(text, section, key, stored.text);
 }
 
-bool write_item(std::string& text, long n, const _auto_folder_item& item) {
+bool write_item(std::string& text, long n, const quenderlock::_auto_folder_item& item) {
     const std::u16string section = folder_section(n);
     bool ok = write_text(text, section, u"Path", item.path) &&
               write_text(text, section, u"Password", item.password_text()) &&
@@ -151,7 +151,7 @@ std::vector<std::u16string> load_encrypt_folders(const std::u16string& path, aut
 
 std::optional<folder_problem> find_folder_problem(const auto_folder_list& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const _auto_folder_item& item = *list[i];
+        const quenderlock::_auto_folder_item& item = *list[i];
         if (item.password_text().empty()) return folder_problem{i, with_path(msg_folder_no_password, item.path)};
         if (!item.run_on_exit && !item.run_on_logoff && !item.run_on_shutdown)
             return folder_problem{i, with_path(msg_folder_no_condition, item.path)};

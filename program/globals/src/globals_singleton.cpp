@@ -8,7 +8,6 @@
 #include "program/password_buffer.h"
 #include "varn32/paths.h"
 #include "varn32/system.h"
-#include "varn32ctrl/balloon_help_vn.h"
 #include "varn32qt/qt_strings.h"
 #include "varn32qt/resources.h"
 
@@ -74,7 +73,7 @@ QString globals_singleton::initialise(std::vector<QString>& notices)
     // The system switches (page file, start at logon) are read by the system integration.
 
     for (int id : menu_bitmap_ids) {
-        auto item = std::make_shared<_menu_item_bitmap>();
+        auto item = std::make_shared<quenderlock::_menu_item_bitmap>();
         item->resource = id;
         item->bitmap = load_bitmap(id);
         menu_item_bitmaps.push_back(std::move(item));
@@ -112,14 +111,6 @@ void globals_singleton::note_batch_complete()
     last_options.copy_from(options);
     if (job.written_algorithm() >= 0)
         options.algorithm = job.written_algorithm();
-}
-
-void globals_singleton::show_balloon_message(QWidget* control, int text_id, int title_id) const
-{
-    if (!control)
-        return;
-    const QString title = title_id ? load_string(title_id) : QString();
-    CBalloonHelpVN::LaunchAtControl(control, title, load_string(text_id));
 }
 
 QPixmap globals_singleton::menu_item_bitmap(int resource) const

@@ -22,7 +22,7 @@ std::u16string numbers_text(std::initializer_list<long> numbers, char16_t separa
     return text;
 }
 
-void convert(_skin_attribute& a, std::u16string_view value)
+void convert(quenderlock::_skin_attribute& a, std::u16string_view value)
 {
     switch (a.type) {
     case skin_type_text:
@@ -79,7 +79,7 @@ const skin_attribute_key* find_skin_attribute_key(std::u16string_view name)
     return nullptr;
 }
 
-bool read_skin_attribute(_skin_attribute& attribute, std::u16string_view value, const skin_message_sink& report)
+bool read_skin_attribute(quenderlock::_skin_attribute& attribute, std::u16string_view value, const skin_message_sink& report)
 {
     if (value == u"-") {
         attribute.valid = false;
@@ -96,7 +96,7 @@ bool read_skin_attribute(_skin_attribute& attribute, std::u16string_view value, 
     return true;
 }
 
-std::u16string skin_attribute_text(const _skin_attribute& a, skin_text_form form)
+std::u16string skin_attribute_text(const quenderlock::_skin_attribute& a, skin_text_form form)
 {
     if (!a.valid)
         return form == skin_text_form::file ? u"-" : u"disabled";
@@ -129,7 +129,7 @@ bool load_skin_attributes(const varn32skin::skin& skin, skin_attribute_list& lis
         const std::u16string value = skin.get_attribute(key.name);
         if (value.empty())
             continue;
-        auto attribute = std::make_shared<_skin_attribute>();
+        auto attribute = std::make_shared<quenderlock::_skin_attribute>();
         attribute->name = key.name;
         attribute->type = key.type;
         if (!read_skin_attribute(*attribute, value, report))

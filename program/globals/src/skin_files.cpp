@@ -30,7 +30,7 @@ void append_skin_files(const std::u16string& skins_folder, skin_file_list& skins
     for (const string_ptr& path : listed) {
         if (!path || path->find(u".ini") == std::u16string::npos)
             continue;
-        auto skin = std::make_shared<_skin_file>();
+        auto skin = std::make_shared<quenderlock::_skin_file>();
         skin->path = *path;
         skin->name = find_and_replace(extract_filename_from_path(*path), u".ini", u"");
         skin->index = int(skins.size());

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-void _program_options::copy_from(const _program_options& other) {
+void quenderlock::_program_options::copy_from(const quenderlock::_program_options& other) {
     if (this == &other) return;
     window_left = other.window_left;
     window_top = other.window_top;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using options = _program_options;
+using options = quenderlock::_program_options;
 
 // What a key stores: its text when that is non-empty, else the number ("%ld"). An empty text
 // value is therefore written as "0".
@@ -98,7 +98,7 @@ static_assert(std::size(keys) == 18);
 
 } // namespace
 
-std::vector<std::u16string> settings_file::load(_program_options& options) {
+std::vector<std::u16string> settings_file::load(quenderlock::_program_options& options) {
     std::vector<std::u16string> messages;
     const ini_text_reader text(read_ini_text(path_).value_or(std::string()));
     for (const auto& key : keys) {
@@ -114,7 +114,7 @@ std::vector<std::u16string> settings_file::load(_program_options& options) {
     return messages;
 }
 
-bool settings_file::save(const _program_options& options) const {
+bool settings_file::save(const quenderlock::_program_options& options) const {
     if (!loaded_) return false;
     bool all_written = true;
     for (const auto& key : keys) {

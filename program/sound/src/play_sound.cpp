@@ -1,5 +1,8 @@
 #include <atomic>
 #include <chrono>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -12,6 +15,58 @@
 namespace {
 
 std::atomic<int> playing_threads{0};
+
+// Every playing thread is joined: a finished one when the next sound starts, the rest when the
+// program ends (each plays one short sound, so the end waits at most that long).
+class sound_threads {
+public:
+    ~sound_threads() {
+        std::lock_guard lock(mutex_);
+        for (player& p : players_) p.thread.join();
+    }
+
+    // Starts work on a thread of its own; false when no thread can be had.
+    template <class Work> bool start(Work work) {
+        std::lock_guard lock(mutex_);
+        join_finished();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        try {
+            players_.push_back({std::thread([work = std::move(work), done]() mutable {
+                                    work();
+                                    done->store(true);
+                                }),
+                                done});
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    struct player {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void join_finished() {
+        for (auto it = players_.begin(); it != players_.end();) {
+            if (!it->done->load()) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = players_.erase(it);
+        }
+    }
+
+    std::mutex mutex_;
+    std::list<player> players_;
+};
+
+sound_threads& players() {
+    static sound_threads threads;
+    return threads;
+}
 
 // One sound, start to end, on its own thread. path is this thread's own copy: a sound started
 // right after this one cannot change what this one plays. Results: 0 played, -1 no device,
@@ -43,16 +98,12 @@ bool play_sound(const sound_options& options, std::u16string_view file_name) {
     if (folder.empty()) return false; // never a path relative to wherever we were started
     std::string path = wstr_to_mbstr2(folder + std::u16string(file_name));
     ++playing_threads;
-    try {
-        std::thread([path = std::move(path)] {
-            play_sound_file(path);
-            --playing_threads;
-        }).detach();
-    } catch (const std::system_error&) { // no thread to be had: no sound
+    const bool started = players().start([path = std::move(path)] {
+        play_sound_file(path);
         --playing_threads;
-        return false;
-    }
-    return true;
+    });
+    if (!started) --playing_threads; // no thread to be had: no sound
+    return started;
 }
 
 int sounds_playing() {

@@ -6,7 +6,7 @@
 
 void clear_page_file_switch(bool read, QWidget* parent)
 {
-    _program_options& options = globals().options;
+    quenderlock::_program_options& options = globals().options;
     std::string why;
     if (!read && options.is_admin && !switch_swap_clearing(options.pagefile_cleared, std::string(), why))
         msgbox(parent, swap_switch_failure(why), QString(), mb::ok | mb::icon_warning);

@@ -6,7 +6,7 @@
 
 void start_at_logon_switch(bool read, QWidget* parent)
 {
-    _program_options& options = globals().options;
+    quenderlock::_program_options& options = globals().options;
     if (!read && !varn32reg::set_run_at_logon(options.start_at_logon, program_file_path()))
         msgbox(parent, QStringLiteral("Unable to set 'Start program at logon'. You may not have permission to do so."),
                QString(), mb::ok | mb::icon_warning);

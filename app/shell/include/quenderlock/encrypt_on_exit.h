@@ -6,20 +6,20 @@
 
 class QWidget;
 
-// The encrypt-on-exit list at the program's and the session's end. End types: 1 quit, 2 log
-// off, 3 shut down.
+// The encrypt-on-exit list at the program's and the session's end: quitting, logging off or
+// shutting down.
 
 // Whether the program may quit, or the session may end, now. Refuses while the skin console is
 // open (quitting only) or a job works (the window comes back from the tray), asks before
 // quitting, removes the tray icon (remove_tray_icon, when given) and runs the list's folders for
 // that end type: at once when quitting, and after the refused query for log off and shut down
 // (WM_APP_SESSION_END_JOB is posted to the window; that run ends the session itself).
-bool check_end_request(int end_type, QWidget* window, const std::function<void()>& remove_tray_icon = {});
+bool check_end_request(session_end_kind end, QWidget* window, const std::function<void()>& remove_tray_icon = {});
 
 // Runs the list's folders for the end type in the run window with the main window hidden and
 // the options kept; a confirmed run then performs its end action, a cancelled one shows the
-// window again with session_end_mode back at 1.
-void run_encrypt_folders(int end_type, QWidget* window);
+// window again with session_end_mode back at quit.
+void run_encrypt_folders(session_end_kind end, QWidget* window);
 
 // The list as stored; messages about the data file are shown over owner.
 auto_folder_list load_folder_list(QWidget* owner);

@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "codec/events.h"
 #include "scourmill/erase_originals.h"
@@ -11,8 +14,9 @@
 class QWidget;
 
 // Carries the batch job's events to the window that shows the job. The worker waits for each:
-// the event is delivered as WM_APP_JOB_EVENT by a blocking queued call into the user-interface
-// thread, so the record and the texts it points to stay valid while the window reads them.
+// the event is delivered as WM_APP_JOB_EVENT by a queued call into the user-interface thread
+// that the worker waits on, so the record and the texts it points to stay valid while the window
+// reads them. Once detached, a delivery still waiting is let go without being run.
 class job_event_bridge : public codec::event_sink {
 public:
     // status_timer starts (true) or stops the window's status rotation; it runs in the window's
@@ -30,19 +34,26 @@ public:
     codec::erase_failures erase_files(const codec::original_list& originals) override;
     void stop_erasing() override;
 
-    // The program is ending: from now on events reach nobody and a stop needs no answer.
-    // Returns at once; worker_inside() tells whether the worker still waits in a delivery.
+    // The program is ending: from now on events reach nobody and a stop needs no answer; a
+    // worker waiting for a delivery goes on at once. Call it in the window's thread.
     void detach();
     bool detached() const { return detached_.load(); }
-    bool worker_inside() const { return in_flight_.load() > 0; }
 
 private:
+    // What the worker and the window's thread share; it outlives the bridge while a delivery is
+    // under way.
+    struct channel {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool detached = false;
+    };
+
     // Runs work in the window's thread and waits for it; false when detached.
     bool run_in_window(const std::function<void()>& work);
 
     QWidget* window_;
     std::function<void(bool)> status_timer_;
     std::atomic<bool> detached_{false};
-    std::atomic<int> in_flight_{0};
+    std::shared_ptr<channel> channel_ = std::make_shared<channel>();
     scourmill::originals_eraser eraser_;
 };

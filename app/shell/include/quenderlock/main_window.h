@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "program/session_end_kind.h"
 #include "quenderlock/batch_log.h"
 #include "quenderlock/held_drops.h"
 #include "quenderlock/job_event_bridge.h"
@@ -56,7 +57,8 @@ public:
     job_event_bridge& event_bridge() { return bridge_; }
 
     // The program is ending (a signal, or the loop ended while a job works): the job is stopped
-    // without a question and waited for, while its last events are let through.
+    // without a question, its events reach nobody, and its worker thread is joined. Called once
+    // the event loop has ended, before the window goes; the destructor waits for nothing.
     void end_job_for_exit();
 
 protected:
@@ -88,7 +90,7 @@ private:
     void ask_about_log();
     void open_log_viewer(int mode);
     void show_working_menu(const QPoint& global_pos);
-    bool check_end_request(int end_type);
+    bool check_end_request(session_end_kind end);
     void open_help();
     void install_accelerators();
     void paint_frame(QPainter& painter) const;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <functional>
 
+#include "program/session_end_kind.h"
+
 class QSessionManager;
 
 // The program's part in the end of the desktop session. Where a session manager asks (X11
@@ -13,12 +15,12 @@ class QSessionManager;
 // encrypt-on-exit list has folders to encrypt at shutdown, so the system does not go down
 // before they are encrypted.
 //
-// query(end type) answers whether the session may end now (2 log off, 3 shut down); it sets
+// query(end kind) answers whether the session may end now (log off or shut down); it sets
 // session_end_mode first. One watch exists per program.
 class session_end_watch : public QObject {
     Q_OBJECT
 public:
-    using query_function = std::function<bool(int end_type)>;
+    using query_function = std::function<bool(session_end_kind end)>;
 
     explicit session_end_watch(query_function query, QObject* parent = nullptr);
     ~session_end_watch() override;
@@ -33,9 +35,9 @@ public:
     // The program is about to end the session itself: its own request must not wait for it.
     void release_locks();
 
-    // The system asks whether the session may end (2 log off, 3 shut down): both the session
+    // The system asks whether the session may end (log off or shut down): both the session
     // manager's query and logind's announcement come here. False refuses for now.
-    bool query_end_session(int end_type);
+    bool query_end_session(session_end_kind end);
 
     // The watch of this program, or nullptr.
     static session_end_watch* instance();
@@ -54,5 +56,5 @@ private:
     QDBusUnixFileDescriptor block_lock_;
 };
 
-// The session's end: end type 2 when the log-off flag (0x80000000) is set, else 3.
-int session_end_type(unsigned flags);
+// The session's end: log off when the log-off flag (0x80000000) is set, else shut down.
+session_end_kind session_end_type(unsigned flags);

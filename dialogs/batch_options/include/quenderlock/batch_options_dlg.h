@@ -4,7 +4,9 @@
 
 #include "varn32ctrl/dialog_vn.h"
 
+namespace quenderlock {
 class _program_options;
+}
 
 // "Quenderlock - Options": what the last batch ran with - recursion, the file options, the
 // filter and the output folder - as read-only texts.
@@ -23,7 +25,7 @@ public:
     };
 
     // options must outlive the dialog (the global state's copy of the last batch's options).
-    explicit CBatchOptionsDlg(const _program_options& options, QWidget* parent = nullptr);
+    explicit CBatchOptionsDlg(const quenderlock::_program_options& options, QWidget* parent = nullptr);
 
     // "All Files", "Encrypted Files Only" or "Non-Encrypted Files Only"; any other number takes
     // every file, as the job's file list does.
@@ -35,5 +37,5 @@ protected:
 private:
     void build_template();
 
-    const _program_options& options_;
+    const quenderlock::_program_options& options_;
 };

@@ -55,7 +55,7 @@ public:
 
     // The list as the dialog holds it now.
     const auto_folder_list& folders() const { return folders_; }
-    const std::shared_ptr<_auto_folder_item>& current() const { return current_; }
+    const std::shared_ptr<quenderlock::_auto_folder_item>& current() const { return current_; }
 
     // Adds folders as "Add &Folder..." and a drop do (duplicates only select their row).
     void add_folders(const QStringList& paths);
@@ -80,8 +80,8 @@ private:
     void build_template();
     void setup_resizing();
     CListCtrlVN* list() const;
-    void add_row(const std::shared_ptr<_auto_folder_item>& item);
-    int row_of(const _auto_folder_item* item) const;
+    void add_row(const std::shared_ptr<quenderlock::_auto_folder_item>& item);
+    int row_of(const quenderlock::_auto_folder_item* item) const;
     void select_only(int row);
     void on_selection_changed();
     void take_selection();
@@ -96,7 +96,7 @@ private:
     void refill_rows();
 
     auto_folder_list folders_;
-    std::shared_ptr<_auto_folder_item> current_;
+    std::shared_ptr<quenderlock::_auto_folder_item> current_;
     bool filling_ = false;
     bool selecting_ = false;
     bool sort_ascending_ = true;

@@ -17,7 +17,7 @@ struct job_event;
 // "Quenderlock - Encrypt Folders": encrypts the folders of the encrypt-on-exit list one batch
 // after the other, each with its own password and options, shows which folder is in work and
 // the files that failed, and then counts down to the end action. The caller gives it the list,
-// the end action and the sink that carries the job's events back to this window; the dialog's
+// the end that runs it (also the first end action) and the sink that carries the job's events back to this window; the dialog's
 // result says what to do: IDOK perform end_action(), IDCANCEL carry on as before.
 class CEncryptFoldersRunDlg : public CExpandingDialogVN {
     Q_OBJECT
@@ -43,7 +43,7 @@ public:
     static constexpr int countdown_without_errors = 10;
     static constexpr int countdown_with_errors = 60;
 
-    CEncryptFoldersRunDlg(auto_folder_list folders, int end_action, QWidget* parent = nullptr);
+    CEncryptFoldersRunDlg(auto_folder_list folders, session_end_kind end, QWidget* parent = nullptr);
     ~CEncryptFoldersRunDlg() override;
 
     // The sink the batches send their events through; it must deliver them to this window as
@@ -75,7 +75,7 @@ private:
     void on_job_event(const codec::job_event& record);
     void on_error(const QString& path, const QString& text);
     bool start_next_folder();
-    bool start_batch_for(const _auto_folder_item& folder);
+    bool start_batch_for(const quenderlock::_auto_folder_item& folder);
     void finish();
     void on_elapsed_tick();
     void on_countdown_tick();
@@ -88,6 +88,7 @@ private:
     CListCtrlVN* errors_list() const;
 
     auto_folder_list folders_;
+    session_end_kind end_;   // which of the list's folders run
     int end_action_;
     codec::event_sink* sink_ = nullptr;
     std::int32_t encrypted_count_ = 0;

@@ -4,7 +4,9 @@
 
 #include "codec/log_item.h"
 
+namespace quenderlock {
 class _program_options;
+}
 
 // What the log viewer shows and may change: the log entries of the batches run since the log
 // was last cleared, their statistics, the total-size text of the job, and the options the last
@@ -14,7 +16,7 @@ struct batch_log {
     codec::log_item_list& items;
     codec::job_statistics& statistics;
     std::u16string& total_size_text;
-    const _program_options& batch_options;
+    const quenderlock::_program_options& batch_options;
 };
 
 // The text a log column shows for an entry: Source (0) and Destination (1) by file name, or by

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "program/session_end_kind.h"
 #include "varn32cipher/safe_buffer.h"
+
+namespace quenderlock {
 
 // One folder of the encrypt-on-exit list, with the password and options it is encrypted with.
 struct _auto_folder_item {
@@ -27,12 +30,14 @@ struct _auto_folder_item {
     std::u16string_view password_text() const;
     // Replaces the password; text beyond the buffer's room is cut.
     void set_password_text(std::u16string_view text);
-    // Whether the folder runs for end type 1 (quit), 2 (log off) or 3 (shut down).
-    bool runs_on(int end_type) const;
+    // Whether the folder runs when the program quits, the user logs off or the system shuts down.
+    bool runs_on(session_end_kind end) const;
 };
 
-using auto_folder_list = std::vector<std::shared_ptr<_auto_folder_item>>;
+} // namespace quenderlock
+
+using auto_folder_list = std::vector<std::shared_ptr<quenderlock::_auto_folder_item>>;
 
 // A new entry for folder with the defaults and an empty password buffer in the given SafeBuffers
 // mode; null when no secure memory can be had.
-std::shared_ptr<_auto_folder_item> new_auto_folder_item(std::u16string folder, int safebuffers_type);
+std::shared_ptr<quenderlock::_auto_folder_item> new_auto_folder_item(std::u16string folder, int safebuffers_type);

@@ -6,6 +6,8 @@
 
 #include "varn32/string_list.h"
 
+namespace quenderlock {
+
 // A named group of folders. Names are unique among bookmarks and a folder belongs to at most one
 // bookmark, both compared without regard to case (the bookmarks dialog keeps it so).
 struct _folder_bookmark {
@@ -13,4 +15,6 @@ struct _folder_bookmark {
     string_list folders;
 };
 
-using bookmark_list = std::vector<std::shared_ptr<_folder_bookmark>>;
+} // namespace quenderlock
+
+using bookmark_list = std::vector<std::shared_ptr<quenderlock::_folder_bookmark>>;

@@ -15,6 +15,7 @@
 #include "program/folder_bookmark.h"
 #include "program/program_options.h"
 #include "program/program_paths.h"
+#include "program/session_end_kind.h"
 #include "program/settings_file.h"
 #include "program/skin_attributes.h"
 #include "program/skin_files.h"
@@ -24,11 +25,15 @@
 
 class QWidget;
 
+namespace quenderlock {
+
 // A bitmap shown beside a menu item, loaded once at start-up.
 struct _menu_item_bitmap {
     int resource = 0;
     QPixmap bitmap;
 };
+
+} // namespace quenderlock
 
 // What the main window shows while a job works.
 enum display_state_value : int {
@@ -56,8 +61,8 @@ public:
     QString initialise(std::vector<QString>& notices);
 
     // Options: the current ones and the batch's copy (the options of the last batch).
-    _program_options options;
-    _program_options last_options;
+    quenderlock::_program_options options;
+    quenderlock::_program_options last_options;
     settings_file settings{std::u16string()};
 
     // The batch job record.
@@ -72,7 +77,7 @@ public:
     // The skin shown (built when one is selected) and its attributes.
     varn32skin::skin skin;
     skin_attribute_list skin_attributes;
-    std::vector<std::shared_ptr<_menu_item_bitmap>> menu_item_bitmaps;
+    std::vector<std::shared_ptr<quenderlock::_menu_item_bitmap>> menu_item_bitmaps;
     Qt::CursorShape move_cursor = Qt::SizeAllCursor;
     bookmark_list bookmarks;
 
@@ -97,7 +102,7 @@ public:
     bool skin_console_open = false;
     bool skin_applied = false;
     bool log_question_pending = false;
-    int session_end_mode = 1;           // 1 quit, 2 log off, 3 shut down
+    session_end_kind session_end_mode = session_end_kind::quit;
 
     // Builds the job file list from the dropped items by the recurse flag and the filter of
     // the options, and sets the decrypt-mode and has-folders flags.
@@ -110,9 +115,6 @@ public:
     // The batch has done its files (event 33): keeps the options it ran with, shown by the log
     // viewer, and makes the algorithm its files were written with the "Algorithm" setting.
     void note_batch_complete();
-
-    // A balloon at the centre of control with the string-table texts (title_id 0: no title).
-    void show_balloon_message(QWidget* control, int text_id, int title_id) const;
 
     // The menu bitmap of that resource; null when it was not loaded.
     QPixmap menu_item_bitmap(int resource) const;

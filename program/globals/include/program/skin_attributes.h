@@ -34,6 +34,8 @@ enum skin_attribute_type : std::int32_t {
 // Alignments (0 left, 1 centre, 2 right).
 enum skin_alignment : std::int32_t { skin_align_left = 0, skin_align_center = 1, skin_align_right = 2 };
 
+namespace quenderlock {
+
 // One attribute and its value. "-" as the value disables it: kept, not drawn.
 struct _skin_attribute {
     virtual ~_skin_attribute() = default;
@@ -53,7 +55,9 @@ struct _skin_attribute {
     bool valid = false;          // read, and not "-"
 };
 
-using skin_attribute_ptr = std::shared_ptr<_skin_attribute>;
+} // namespace quenderlock
+
+using skin_attribute_ptr = std::shared_ptr<quenderlock::_skin_attribute>;
 using skin_attribute_list = std::vector<skin_attribute_ptr>;
 
 struct skin_attribute_key {
@@ -92,12 +96,12 @@ using skin_message_sink = std::function<void(const std::u16string& message, cons
 // Reads value into the record by its type. "-" disables it. Otherwise the record is marked
 // valid and converted; a value of the wrong form goes to report, leaves the earlier value in
 // place, and gives false.
-bool read_skin_attribute(_skin_attribute& attribute, std::u16string_view value, const skin_message_sink& report);
+bool read_skin_attribute(quenderlock::_skin_attribute& attribute, std::u16string_view value, const skin_message_sink& report);
 
 // The value as text: as written to the skin file ("-" when disabled), or as the console lists
 // it ("disabled").
 enum class skin_text_form { file, console };
-std::u16string skin_attribute_text(const _skin_attribute& attribute, skin_text_form form);
+std::u16string skin_attribute_text(const quenderlock::_skin_attribute& attribute, skin_text_form form);
 
 // Loads every attribute of the skin in table order into list (emptied first). A value of the
 // wrong form, or a key the file lacks ("Error while loading skin: %s key is not defined!"),

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quenderlock {
+
 // A skin found in the skins folder: its settings file, its name and where the scan found it.
 struct _skin_file {
     std::u16string path;
@@ -11,7 +13,9 @@ struct _skin_file {
     int index = 0;        // 0, 1, ... in listing order
 };
 
-using skin_file_list = std::vector<std::shared_ptr<_skin_file>>;
+} // namespace quenderlock
+
+using skin_file_list = std::vector<std::shared_ptr<quenderlock::_skin_file>>;
 
 // Lists the skins folder and its sub-folders; every listed path that contains ".ini" (exactly
 // so, anywhere in the path) is a skin. A folder that cannot be listed gives no skins.

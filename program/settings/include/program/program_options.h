@@ -5,6 +5,8 @@
 
 #include "varn32cipher/safe_buffer.h"
 
+namespace quenderlock {
+
 // The program's options: what the settings file keeps, plus the window rectangle and the job's
 // password, hint, output folder, recurse flag and filter. The global state holds two, the current
 // options and the batch job's own copy.
@@ -53,3 +55,5 @@ public:
     int32_t filter = 0; // 0 all files, 1 encrypted only, 2 non-encrypted only
     bool strong_format = false; // encrypt into the authenticated format (version 4096)
 };
+
+} // namespace quenderlock

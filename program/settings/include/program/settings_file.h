@@ -20,12 +20,12 @@ public:
     // Reads every key into options. A missing or empty key keeps the option as it is; so does a
     // value that cannot be read, whose message (the value reader's) is returned for the program
     // to show once. Reading goes on with the next key either way.
-    std::vector<std::u16string> load(_program_options& options);
+    std::vector<std::u16string> load(quenderlock::_program_options& options);
 
     // Writes the stored keys from options, but only after load: an instance that ends during the
     // hand-over to a running one has not read the file and must not overwrite it with defaults.
     // True when every key was written; the program does not report failures.
-    bool save(const _program_options& options) const;
+    bool save(const quenderlock::_program_options& options) const;
 
     bool loaded() const { return loaded_; }
     const std::u16string& path() const { return path_; }

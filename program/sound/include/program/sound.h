@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+namespace quenderlock {
 class _program_options;
+}
 
 // The program's sounds: short Ogg Vorbis files in the folder "ogg" beside the program, each
 // played on a thread of its own so that the user interface never waits. Nothing here ever shows
@@ -15,7 +17,7 @@ struct sound_options {
     bool audio_disabled = false; // "InitAudio" false, or no device could be opened
     float volume = 0.0f;         // "SoundVolume", percent
 };
-sound_options sound_options_from(const _program_options& options);
+sound_options sound_options_from(const quenderlock::_program_options& options);
 
 // Start-up: unless audio is disabled, opens the device and then sets the volume. True when a
 // device is open afterwards; when false the program marks audio disabled for the run:
