@@ -142,8 +142,12 @@ void remove_stale_parts(const std::u16string&, int64_t) {}
 // The self-extracting program writes one file, flushed as it closes.
 bool sync_file_system(const std::u16string&) { return true; }
 
-// The self-extracting program erases nothing: no identity is needed.
-bool identity_of(file_handle, file_identity&) { return false; }
+// The self-extracting program erases nothing: there is no identity to record, and reading on
+// must not fail for the want of one.
+bool identity_of(file_handle, file_identity& identity) {
+    identity = {};
+    return true;
+}
 
 erase_result erase_original(const original_file& original, std::string& reason) {
     if (remove_file(original.path)) return erase_result::erased;
