@@ -25,10 +25,13 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     const uint32_t base = ctx.source_offset;
     // The data is read straight into the writer's slots: the stream needs no buffer of its own.
     detail::open_source(source, path, base == 0, 0);
+#if !defined(VARN32_CIPHER_COMPACT)
+    // The self-extracting stub reads only the compatible format.
     if (base == 0 && ctx.strong_decrypt && detail::is_strong_file(source)) {
         ctx.strong_decrypt(ctx, path, source, out, hint);
         return;
     }
+#endif
 
     format::header_info header;
     // The hint and algorithm count also when the password is wrong.
@@ -95,16 +98,23 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
         writer.finish();
     }
     const uint64_t source_size = source.size();
+#if !defined(VARN32_CIPHER_COMPACT)
+    // What the erase step checks the original against (the stub erases nothing).
     const bool identified = source.Identity(ctx.original);
     source.Close();
     if (!identified) throw err_exception(err_read, path);
+#else
+    source.Close();
+#endif
     if (written != fields.plain_size || crc != fields.checksum) {
         // A damaged file still leaves its output, for what can be saved from it; never over an
         // existing file.
         throw err_exception(err_checksum, out.commit_damaged());
     }
     out.commit(settings.overwrite);
+#if !defined(VARN32_CIPHER_COMPACT)
     detail::note_output_file_system(ctx, out, ctx.destination);
+#endif
     ctx.stats.bytes_processed += source_size;
 }
 
@@ -115,7 +125,9 @@ bool decrypt_item(item_context& ctx, const std::u16string& path) {
     detail::pending_output out;
     std::u16string hint;
     ctx.destination.clear();
+#if !defined(VARN32_CIPHER_COMPACT)
     ctx.original = {};
+#endif
     try {
         decrypt_file(ctx, path, source, out, hint);
     } catch (const err_exception& e) {

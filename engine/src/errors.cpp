@@ -3,27 +3,33 @@
 namespace codec {
 namespace {
 
-// One list for both tables: the messages are ASCII.
-#define CODEC_ERROR_MESSAGES(X)                                                                    \
-    X("OK")                                                                                        \
-    X("File no access")                                                                            \
-    X("File open error")                                                                           \
-    X("File overwrite error")                                                                      \
-    X("File exists already")                                                                       \
-    X("Invalid Quenderlock file (corrupted?)")                                                     \
-    X("Unsupported file version")                                                                  \
-    X("Invalid password")                                                                          \
-    X("Invalid checksum (file corrupted?)")                                                        \
-    X("Cancelled")                                                                                 \
-    X("File too large (the limit is 4 GiB)")                                                       \
-    X("File read error")                                                                           \
-    X("File write error")                                                                          \
-    X("Original not erased")                                                                       \
-    X("Only the symbolic link was erased, not the file it points to")                              \
-    X("Original changed after encryption; not erased")                                             \
-    X("Original's folder was replaced; not erased")                                                \
-    X("Original deleted plainly, not erased by Scourmill")                                         \
-    X("Only this name was removed; the data remains under its other names")                        \
+// One list for both tables: the messages are ASCII. The self-extracting stub erases nothing, so
+// it carries none of the erase step's texts.
+#if defined(VARN32_CIPHER_COMPACT)
+#define ERASE_TEXT(text) ""
+#else
+#define ERASE_TEXT(text) text
+#endif
+#define CODEC_ERROR_MESSAGES(X)                                                         \
+    X("OK")                                                                             \
+    X("File no access")                                                                 \
+    X("File open error")                                                                \
+    X("File overwrite error")                                                           \
+    X("File exists already")                                                            \
+    X("Invalid Quenderlock file (corrupted?)")                                          \
+    X("Unsupported file version")                                                       \
+    X("Invalid password")                                                               \
+    X("Invalid checksum (file corrupted?)")                                             \
+    X("Cancelled")                                                                      \
+    X("File too large (the limit is 4 GiB)")                                            \
+    X("File read error")                                                                \
+    X("File write error")                                                               \
+    X("Original not erased")                                                            \
+    X("Only the symbolic link was erased, not the file it points to")                   \
+    X(ERASE_TEXT("Original changed after encryption; not erased"))                      \
+    X(ERASE_TEXT("Original's folder was replaced; not erased"))                         \
+    X(ERASE_TEXT("Original deleted plainly, not erased by Scourmill"))                  \
+    X(ERASE_TEXT("Only this name was removed; the data remains under its other names")) \
     X("File name holds a control character")
 
 #define CODEC_WIDE(text) u"" text,
@@ -35,6 +41,7 @@ constexpr const char* narrow_messages[error_code_count] = {CODEC_ERROR_MESSAGES(
 #undef CODEC_WIDE
 #undef CODEC_NARROW
 #undef CODEC_ERROR_MESSAGES
+#undef ERASE_TEXT
 
 } // namespace
 

@@ -39,8 +39,11 @@ void pending_output::close(uint32_t truncate_position) {
     if (!stream_.is_open()) return;
     // The complete file may open up to its source's bits (the owner's were set at creation).
     bool ok = permissions_ == created_permissions_ || stream_.SetPermissions(permissions_);
+#if !defined(VARN32_CIPHER_COMPACT)
+    // The file system it went to, for the batch's one durability barrier.
     original_file written;
     if (stream_.Identity(written)) device_ = written.identity.device;
+#endif
     if (!stream_.Close(truncate_position)) ok = false;
     if (!ok) throw err_exception(err_write, destination_);
 }
@@ -69,12 +72,14 @@ std::u16string pending_output::commit_damaged() {
     throw err_exception(err_overwrite);
 }
 
+#if !defined(VARN32_CIPHER_COMPACT)
 void note_output_file_system(item_context& context, const pending_output& out, const std::u16string& destination) {
     auto& systems = context.output_file_systems;
     for (const auto& system : systems)
         if (system.first == out.device()) return;
     systems.emplace_back(out.device(), extract_path_from_filename(destination));
 }
+#endif
 
 std::u16string damaged_name(const std::u16string& destination, int number) {
     const std::size_t slash = destination.rfind(u'/');
@@ -130,6 +135,7 @@ bool is_plain_file_name(const std::u16string& name) {
     return name.find_first_of(name_breakers) == std::u16string::npos && !has_control_character(name);
 }
 
+#if !defined(VARN32_CIPHER_COMPACT)
 bool is_strong_file(FileStream& source) {
     uint8_t start[6] = {};
     uint32_t count = sizeof start;
@@ -138,6 +144,7 @@ bool is_strong_file(FileStream& source) {
     source.Seek(0);
     return strong;
 }
+#endif
 
 SafeBuffer& pooled(item_context& ctx, secure_pool& own, pool_purpose purpose, uint32_t size) {
     SafeBuffer* buffer = (ctx.pool ? ctx.pool : &own)->get(purpose, size);

@@ -114,7 +114,7 @@ TEST(EncryptOnExit, TheTrayIconGoesBeforeTheRunStarts)
         });
         poll->start(20);
     });
-    EXPECT_TRUE(check_end_request(1, window.get(), [&order] { order << QStringLiteral("tray icon removed"); }));
+    EXPECT_TRUE(check_end_request(session_end_kind::quit, window.get(), [&order] { order << QStringLiteral("tray icon removed"); }));
     EXPECT_EQ(order, (QStringList{"tray icon removed", "run"}));
 }
 
@@ -126,7 +126,7 @@ TEST(EncryptOnExit, TheSessionsEndClosesAnOpenOptionsWindow)
     bool allowed = false;
     bool still_open = true;
     when_modal<COptionsWindowDlg>([&](COptionsWindowDlg* options) {
-        allowed = session_end_watch::instance()->query_end_session(2);
+        allowed = session_end_watch::instance()->query_end_session(session_end_kind::log_off);
         still_open = options->isVisible();
         if (still_open)
             options->close();

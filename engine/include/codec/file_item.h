@@ -84,12 +84,16 @@ struct item_context {
 
     // Results.
     std::u16string destination;  // output path of the file in work
+#if !defined(VARN32_CIPHER_COMPACT) // the self-extracting stub erases nothing
     original_file original;      // the source as it was after its last read (a success)
+#endif
     int file_algorithm = 0;      // algorithm byte of the last version 1024/2048 file decrypted
     int written_algorithm = -1;  // algorithm byte of the last file written
     bool cancelled = false;      // a file ended with error 9
+#if !defined(VARN32_CIPHER_COMPACT)
     // The file systems outputs went to: device and the folder of the first output there.
     std::vector<std::pair<uint64_t, std::u16string>> output_file_systems;
+#endif
     job_statistics stats;
     log_item_list log;
 };
