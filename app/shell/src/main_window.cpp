@@ -92,6 +92,11 @@ main_window::~main_window()
 {
     if (!globals_exist())
         return;
+    // The worker talks to this window through its bridge, a member: the bridge lets go of the
+    // window and the worker is joined before both go. The program's end has done so already
+    // (after its event loop); this covers a window that goes any other way.
+    if (globals().job.has_thread_handle())
+        end_job_for_exit();
     if (globals().main_window == this) {
         globals().main_window.clear();
         globals().run_dropped_items = nullptr;
