@@ -133,7 +133,9 @@ bool create_sfx(sfx_prompts& owner, const std::u16string& encrypted_file, const 
     if (erase && !platform::remove_file(encrypted_file))
         owner.show_message(sfx_prompts::box_error, caption_error,
                            u"Unable to delete\n" + encrypted_file + u".\n\nThe file may be read-only or otherwise protected.");
-    if (erase_flag) owner.show_message(sfx_prompts::box_information, u"Success", u"SFX create process success");
+    // The success names the program written: it lands beside the encrypted file, under its name.
+    if (erase_flag)
+        owner.show_message(sfx_prompts::box_information, u"Success", u"SFX create process success\n\n" + output);
     if (output_path) *output_path = output;
     return true;
 }

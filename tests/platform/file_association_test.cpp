@@ -80,6 +80,16 @@ TEST_F(file_association_test, the_entry_starts_the_program_whatever_its_path_hol
     }
 }
 
+TEST_F(file_association_test, open_with_menus_show_the_program_and_the_type_keeps_its_description) {
+    ASSERT_TRUE(setup_file_association(".drp", "quenderlock_file", "Encrypted File", {"/usr/bin/q", "%1"}, "/q,0",
+                                       "Quenderlock"));
+    const std::string entry = read_text(data() + "/applications/quenderlock_file.desktop");
+    EXPECT_NE(entry.find("\nName=Quenderlock\n"), std::string::npos) << entry;
+    const std::string package = read_text(data() + "/mime/packages/quenderlock_file.xml");
+    EXPECT_NE(package.find("<comment>Encrypted File</comment>"), std::string::npos) << package;
+    ASSERT_TRUE(remove_file_association(".drp", "quenderlock_file"));
+}
+
 TEST_F(file_association_test, removal_changes_only_our_own_line_of_mimeapps_list) {
     // The user's own lines, in their own spelling: no trailing ';', blanks, our entry among
     // the user's added associations.

@@ -168,7 +168,8 @@ TEST_F(SfxCreation, TheEraseFlagDecidesDeletionAndTheSuccessBox) {
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].kind, sfx_prompts::box_information);
     EXPECT_EQ(prompts.boxes[0].caption, u"Success");
-    EXPECT_EQ(prompts.boxes[0].text, u"SFX create process success");
+    // The box names the program it wrote.
+    EXPECT_EQ(prompts.boxes[0].text, u"SFX create process success\n\n" + u16(dir / "report.exe"));
 
     // A set flag deletes the encrypted file once the program is written.
     const bool erase = true;
@@ -177,7 +178,7 @@ TEST_F(SfxCreation, TheEraseFlagDecidesDeletionAndTheSuccessBox) {
     EXPECT_FALSE(std::filesystem::exists(drp));
     EXPECT_EQ(read_bytes(dir / "report.exe").size(), sfx_stub_area + 3000);
     ASSERT_EQ(prompts.boxes.size(), 1u);
-    EXPECT_EQ(prompts.boxes[0].text, u"SFX create process success");
+    EXPECT_EQ(prompts.boxes[0].text, u"SFX create process success\n\n" + u16(dir / "report.exe"));
 }
 
 TEST_F(SfxCreation, TheMessageBufferKeepsWhatFitsItsCapacity) {

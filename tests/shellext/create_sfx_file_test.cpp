@@ -97,7 +97,7 @@ TEST_F(CreateSfxFile, MakesTheProgramAndErasesOnlyAfterSuccess)
     dialog.control<QPushButton>(1)->click();
     EXPECT_FALSE(dialog.isVisible());
     // With "Test Run SFX" off nothing is started: the success box is the only one.
-    EXPECT_EQ(boxes, std::vector<QString>{"SFX create process success"});
+    EXPECT_EQ(boxes, std::vector<QString>{"SFX create process success\n\n" + QString::fromStdString((dir / "letter.exe").string())});
     ASSERT_TRUE(fs::exists(dir / "letter.exe"));
     EXPECT_EQ(fs::file_size(dir / "letter.exe"), codec::sfx_stub_area + payload);
     EXPECT_FALSE(fs::exists(drp));

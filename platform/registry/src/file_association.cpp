@@ -164,8 +164,10 @@ bool setup_file_association(const char* extension, const char* class_name, const
 }
 
 bool setup_file_association(const char* extension, const char* class_name, const char* description,
-                            const std::vector<std::string>& open_arguments, const char* icon) {
-    if (!valid_extension(extension) || !valid_class(class_name) || !valid_text(description) || !valid_text(icon))
+                            const std::vector<std::string>& open_arguments, const char* icon,
+                            const char* application_name) {
+    if (!valid_extension(extension) || !valid_class(class_name) || !valid_text(description) || !valid_text(icon) ||
+        (application_name && !valid_text(application_name)))
         return false;
     for (const std::string& argument : open_arguments)
         if (argument.size() > max_text_bytes || argument.find('\0') != std::string::npos) return false;
@@ -182,7 +184,7 @@ bool setup_file_association(const char* extension, const char* class_name, const
                                 "    <glob pattern=\"*" + std::string(extension) + "\"/>\n"
                                 "  </mime-type>\n"
                                 "</mime-info>\n";
-    std::string name = description;
+    std::string name = application_name && *application_name ? application_name : description;
     if (name.empty()) name = "Quenderlock";
     const std::string entry = "[Desktop Entry]\n"
                               "Type=Application\n"

@@ -8,9 +8,10 @@ bool associate_encrypted_files()
 {
     const std::string program = program_file_path();
     const std::string icon = program + ",0";
-    // As arguments: a path holding a double quote has no Windows-form command.
+    // As arguments: a path holding a double quote has no Windows-form command. The type is an
+    // "Encrypted File"; the entry that opens it is the program, as "Open with" menus show it.
     return varn32reg::setup_file_association(".drp", "quenderlock_file", "Encrypted File", {program, "%1"},
-                                             icon.c_str());
+                                             icon.c_str(), "Quenderlock");
 }
 
 bool dissociate_encrypted_files()

@@ -23,9 +23,11 @@ std::string desktop_id_for_class(std::string_view class_name);
 bool setup_file_association(const char* extension, const char* class_name, const char* description,
                             const char* open_command, const char* icon);
 // The same with the open command as its arguments ("%1" standing for the file): nothing to
-// unquote, so the program's path may hold any character, quotes included.
+// unquote, so the program's path may hold any character, quotes included. The desktop entry is
+// what "Open with" menus show: it takes application_name when given, else the description.
 bool setup_file_association(const char* extension, const char* class_name, const char* description,
-                            const std::vector<std::string>& open_arguments, const char* icon);
+                            const std::vector<std::string>& open_arguments, const char* icon,
+                            const char* application_name = nullptr);
 // Removes the type, the desktop entry and the default made for them. False when a file stays.
 bool remove_file_association(const char* extension, const char* class_name);
 // Whether the user has a type for the extension (its glob in one of the user's type packages).
