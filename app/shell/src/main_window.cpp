@@ -59,9 +59,6 @@ main_window::main_window()
 {
     globals_singleton& g = globals();
     g.main_window = this;
-    g.run_dropped_items = [this] {
-        QCoreApplication::postEvent(this, new private_message_event(WM_APP_PROCESS_DROP_LIST));
-    };
     connect_options_window_effects();
     setObjectName(QString::fromUtf16(instance_name));
     setWindowTitle(QStringLiteral("Quenderlock"));
@@ -97,10 +94,8 @@ main_window::~main_window()
     // (after its event loop); this covers a window that goes any other way.
     if (globals().job.has_thread_handle())
         end_job_for_exit();
-    if (globals().main_window == this) {
+    if (globals().main_window == this)
         globals().main_window.clear();
-        globals().run_dropped_items = nullptr;
-    }
 }
 
 QRect main_window::client_rect() const
@@ -225,11 +220,7 @@ bool main_window::on_command(int command)
 {
     globals_singleton& g = globals();
     if (command >= ID_BOOKMARK_FIRST && command < ID_BOOKMARK_FIRST + int(g.bookmarks.size())) {
-        const auto& bookmark = g.bookmarks[std::size_t(command - ID_BOOKMARK_FIRST)];
-        g.dropped_items.clear();
-        for (const string_ptr& folder : bookmark->folders)
-            g.dropped_items.push_back(folder);
-        QCoreApplication::postEvent(this, new private_message_event(WM_APP_PROCESS_DROP_LIST));
+        run_folders_as_job(g.bookmarks[std::size_t(command - ID_BOOKMARK_FIRST)]->folders);
         return true;
     }
     switch (command) {
