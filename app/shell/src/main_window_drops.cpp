@@ -32,7 +32,7 @@ void main_window::on_drop(drop_files_event& drop)
     globals_singleton& g = globals();
     // The open dialog's items stay as they are: the new ones follow as the next job.
     if (g.password_dialog_open) {
-        held_.hold(drop, this);
+        held_.hold(drop, this, password_dialog_);
         return;
     }
     bring_to_foreground();
@@ -52,7 +52,7 @@ void main_window::on_open_arguments()
     globals_singleton& g = globals();
     if (g.password_dialog_open) {
         drop_files_event arguments(build_drop_block(g.command_line_items));
-        held_.hold(arguments, this);
+        held_.hold(arguments, this, password_dialog_);
         return;
     }
     if (g.job.working()) {

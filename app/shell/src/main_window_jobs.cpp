@@ -36,6 +36,7 @@ void main_window::start_job()
         // Owned by this window, as a dialog without a parent is by the program's main window:
         // it stays above the window even while that one is topmost.
         CSelectPasswordDlg dialog(this);
+        password_dialog_ = &dialog;
         result = dialog.DoModal();
     }
     g.password_dialog_open = false;
@@ -73,6 +74,9 @@ void main_window::on_job_event(const codec::job_event& record)
         break;
     case codec::event_file_progress:
         g.current_percent = record.number;
+        // The job's one file is the whole job: the overall bar moves with it, not only at its end.
+        if (g.job_file_list.size() == 1)
+            g.overall_percent = record.number;
         break;
     case codec::event_overall_progress:
         g.overall_percent = record.number;

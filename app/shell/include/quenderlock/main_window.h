@@ -110,6 +110,8 @@ private:
     main_window_tray tray_{*this};
     instance_server* instance_server_ = nullptr;
     held_drops held_;
+    // The Select Password dialog while it is open: the held items' balloon keeps clear of it.
+    QPointer<QWidget> password_dialog_;
     // The working menu while it is open: it closes when the job ends.
     QPointer<QMenu> working_menu_;
     // What the worker told about the file in work, read while it waited.
