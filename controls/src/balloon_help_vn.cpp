@@ -48,6 +48,35 @@ CBalloonHelpVN* CBalloonHelpVN::LaunchAtControl(QWidget* control, const QString&
                          program_timeout_ms);
 }
 
+CBalloonHelpVN* CBalloonHelpVN::LaunchClearOf(QWidget* control, const QRect& keep_clear, const QString& title,
+                                              const QString& content)
+{
+    const QRect c = control ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) : QRect();
+    const QRect k = keep_clear;
+    auto* balloon = new CBalloonHelpVN(title, content, c.center(), icon_kind::information, program_options, nullptr,
+                                       QString(), program_timeout_ms);
+    const int width = balloon->width();
+    const struct {
+        QPoint anchor;
+        bool above;
+    } places[] = {
+        {QPoint(c.center().x(), c.bottom() + 1), false},
+        {QPoint(c.center().x(), c.top()), true},
+        {QPoint(k.center().x(), k.bottom() + 1), false},
+        {QPoint(k.center().x(), k.top()), true},
+        {QPoint(k.right() + 1 + stem_inset, k.top()), false},
+        {QPoint(k.left() - width + stem_inset, k.top()), false},
+    };
+    for (const auto& place : places) {
+        balloon->place_at(place.anchor, place.above);
+        if (!balloon->geometry().intersects(k))
+            break;
+    }
+    // Nowhere clear of it (a dialog as large as the screen): the last place is as good as any.
+    balloon->show();
+    return balloon;
+}
+
 CBalloonHelpVN::CBalloonHelpVN(const QString& title, const QString& content, const QPoint& anchor, icon_kind icon,
                                unsigned options, QWidget* parent, const QString& url, int timeout_ms)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -92,8 +121,11 @@ void CBalloonHelpVN::layout_and_place()
         screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(anchor_ - QPoint(2000, 2000), QSize(4000, 4000));
 
-    // Below the anchor with the stem pointing up, unless that leaves the screen.
-    stem_up_ = anchor_.y() + window_size.height() <= work.bottom() + 1;
+    // Below the anchor with the stem pointing up, unless that leaves the screen (or it is to be
+    // above, where there is room).
+    const bool fits_below = anchor_.y() + window_size.height() <= work.bottom() + 1;
+    const bool fits_above = anchor_.y() - window_size.height() >= work.top();
+    stem_up_ = prefer_above_ ? !fits_above : fits_below;
     const int top = stem_up_ ? anchor_.y() : anchor_.y() - window_size.height();
     int left = anchor_.x() - stem_inset;
     left = qMin(left, work.right() + 1 - window_size.width());
@@ -109,6 +141,13 @@ void CBalloonHelpVN::layout_and_place()
     painter.drawPath(outline());
     painter.end();
     setMask(mask);
+}
+
+void CBalloonHelpVN::place_at(const QPoint& anchor, bool above)
+{
+    anchor_ = anchor;
+    prefer_above_ = above;
+    layout_and_place();
 }
 
 QRect CBalloonHelpVN::body_rect() const

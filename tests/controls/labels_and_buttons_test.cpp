@@ -86,6 +86,44 @@ TEST(StaticBalloon, ClickShowsTheBalloonAtTheLabelsCentre)
     close_balloons();
 }
 
+// A balloon that must leave a region (an open dialog) clear takes the first place around the
+// control, then around the region, that covers none of it and stays on the screen.
+TEST(BalloonHelp, ClearOfARegionBesideTheControlOrTheRegion)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget control(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    control.setFixedSize(130, 130);
+    const struct {
+        const char* where;
+        QPoint control_at;
+        QRect keep_clear;
+        bool stem_up;   // the body below the anchor
+    } table[] = {
+        // Nothing in the way below the control.
+        {"below the control", {100, 100}, QRect(100, 20, 300, 60), true},
+        // The region lies below the control: above it.
+        {"above the control", {100, 400}, QRect(0, 520, 500, 200), false},
+        // The region covers the control (a dialog over it): below the region.
+        {"below the region", {150, 150}, QRect(100, 100, 400, 300), true},
+        // The region covers the control and reaches the screen's bottom: above the region.
+        {"above the region", {150, screen.bottom() - 200}, QRect(100, screen.bottom() - 250, 400, 251), false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.where);
+        control.move(row.control_at);
+        control.show();
+        QCoreApplication::processEvents();
+        auto* balloon = CBalloonHelpVN::LaunchClearOf(&control, row.keep_clear, QStringLiteral("Title"),
+                                                      QStringLiteral("Two lines\nof text"));
+        EXPECT_FALSE(balloon->frameGeometry().intersects(row.keep_clear));
+        EXPECT_TRUE(screen.contains(balloon->frameGeometry()));
+        EXPECT_EQ(balloon->stem_points_up(), row.stem_up);
+        EXPECT_EQ(balloon->options(), CBalloonHelpVN::program_options);
+        EXPECT_EQ(balloon->timeout(), CBalloonHelpVN::program_timeout_ms);
+        close_balloons();
+    }
+}
+
 TEST(BalloonHelp, StaysOnTheScreen)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

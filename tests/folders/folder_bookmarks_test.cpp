@@ -11,6 +11,7 @@
 #include "folders_fixture.h"
 #include "program/bookmarks_file.h"
 #include "quenderlock/folder_bookmarks_dlg.h"
+#include "quenderlock/folder_dialogs.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/select_password_dlg.h"
 #include "varn32/ini.h"
@@ -70,7 +71,7 @@ TEST(FolderBookmarks, AddsNamedBookmarksAndFoldersAndRefusesDuplicates)
     folders_state s;
     const QString work = s.make_folder(QStringLiteral("work"));
     const QString home = s.make_folder(QStringLiteral("home"));
-    B d;
+    B d(program_bookmarks_host(nullptr));
     d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Quenderlock - Folder Bookmarks"));
     EXPECT_EQ(d.control<QAbstractButton>(B::IDC_RUN_NOW)->text(), QStringLiteral("Run &Now!"));
@@ -116,7 +117,7 @@ TEST(FolderBookmarks, LabelsAreEditedInPlaceAndTheirOwnNameIsRefused)
 {
     folders_state s;
     const QString work = s.make_folder(QStringLiteral("work"));
-    B d;
+    B d(program_bookmarks_host(nullptr));
     d.show();
     d.add_bookmark();
     d.add_folders({work});
@@ -160,7 +161,7 @@ TEST(FolderBookmarks, SavesTheFileRemovesAndClears)
     folders_state s;
     const std::u16string file = s.g().paths.bookmarks_file;
     {
-        B d;
+        B d(program_bookmarks_host(nullptr));
         d.show();
         d.add_bookmark();
         d.tree()->topLevelItem(0)->setText(0, QStringLiteral("Photos"));
@@ -177,7 +178,7 @@ TEST(FolderBookmarks, SavesTheFileRemovesAndClears)
 
     // Read back as at start-up, then removed piece by piece.
     ASSERT_TRUE(load_bookmarks(file, s.g().bookmarks).empty());
-    B d;
+    B d(program_bookmarks_host(nullptr));
     d.show();
     ASSERT_EQ(d.tree()->topLevelItemCount(), 2);
     message_box_log boxes;
@@ -198,6 +199,39 @@ TEST(FolderBookmarks, SavesTheFileRemovesAndClears)
     EXPECT_FALSE(QFile::exists(to_qstring(file)));
 }
 
+// The dialog works on the list and file its caller gives and hands "Run Now!" to its caller:
+// the program's own list, file and job stay untouched.
+TEST(FolderBookmarks, WorksOnTheCallersListAndHandsRunNowBack)
+{
+    folders_state s;
+    const QString file = s.make_folder(QStringLiteral("own")) + QStringLiteral("/marks.ini");
+    bookmark_list list;
+    std::vector<QStringList> runs;
+    B d({list, to_u16(file), [&runs](const string_list& folders) { runs.push_back(to_qstringlist(folders)); }});
+    d.show();
+    d.add_bookmark();
+    d.add_folders({QStringLiteral("/data/a"), QStringLiteral("/data/b")});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(to_qstringlist(list[0]->folders), (QStringList{"/data/a", "/data/b"}));
+    select(d, d.tree()->topLevelItem(0));
+    d.control<QAbstractButton>(B::IDC_RUN_NOW)->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(runs, (std::vector<QStringList>{{"/data/a", "/data/b"}}));
+    EXPECT_EQ(ini_value(to_u16(file), u"Bookmark 001", u"Path"), QStringLiteral("/data/a;/data/b"));
+    EXPECT_TRUE(s.g().bookmarks.empty());
+    EXPECT_TRUE(s.g().dropped_items.empty());
+    EXPECT_FALSE(QFile::exists(to_qstring(s.g().paths.bookmarks_file)));
+
+    // A list given with bookmarks shows them; Escape leaves the changes in the caller's list.
+    B again({list, to_u16(file), {}});
+    again.show();
+    ASSERT_EQ(again.tree()->topLevelItemCount(), 1);
+    again.add_bookmark();
+    QTest::keyClick(&again, Qt::Key_Escape);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(ini_value(to_u16(file), u"Bookmark 002", u"Name"), QString());
+}
+
 TEST(FolderBookmarks, RunNowProcessesEveryFolderOfTheBookmark)
 {
     folders_state s;
@@ -211,7 +245,7 @@ TEST(FolderBookmarks, RunNowProcessesEveryFolderOfTheBookmark)
     boxes.answer = [](const auto&) { return mb::id_no; };
     s.g().options.erase_originals = false;
 
-    B d(window.get());
+    B d(program_bookmarks_host(window.get()), window.get());
     d.show();
     d.add_bookmark();
     d.add_folders({first, second});
@@ -277,7 +311,7 @@ TEST(FolderBookmarks, ShiftRightClickShowsTheMenuOrTheDialog)
 TEST(FolderBookmarks, Screenshot)
 {
     folders_state s;
-    B d;
+    B d(program_bookmarks_host(nullptr));
     d.show();
     d.add_bookmark();
     d.tree()->topLevelItem(0)->setText(0, QStringLiteral("Work"));

@@ -28,6 +28,9 @@ struct dialog_seen {
     QString totals_before, totals_after, totals_recursed;
     QStringList items_after;
     bool balloon = false;
+    // The balloon covers nothing of the dialog, its OK and Cancel above all.
+    bool balloon_clear_of_dialog = false;
+    bool balloon_clear_of_buttons = false;
 };
 
 QString totals_of(CSelectPasswordDlg* dialog) {
@@ -65,6 +68,16 @@ class HeldDrop : public ::testing::Test {
             QCoreApplication::processEvents();
             seen.balloon =
                 !open_balloons().empty() && open_balloons().front()->content() == held_drops::balloon_text();
+            if (seen.balloon) {
+                const QRect balloon = open_balloons().front()->frameGeometry();
+                seen.balloon_clear_of_dialog = !balloon.intersects(dialog->frameGeometry());
+                seen.balloon_clear_of_buttons = true;
+                for (const int id : {int(CDialogVN::IDOK), int(CDialogVN::IDCANCEL)}) {
+                    QWidget* button = dialog->control(id);
+                    const QRect on_screen(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    seen.balloon_clear_of_buttons = seen.balloon_clear_of_buttons && !balloon.intersects(on_screen);
+                }
+            }
             close_balloons();
             seen.totals_after = totals_of(dialog);
             seen.items_after = to_qstringlist(g.dropped_items);
@@ -124,6 +137,8 @@ TEST_F(HeldDrop, HandOverWhileTheDialogIsOpenLeavesItAloneAndFollows) {
         EXPECT_EQ(seen.totals_recursed, seen.totals_before);
         EXPECT_EQ(seen.items_after, QStringList{first_folder});
         EXPECT_TRUE(seen.balloon);
+        EXPECT_TRUE(seen.balloon_clear_of_dialog);
+        EXPECT_TRUE(seen.balloon_clear_of_buttons);
 
         // The next dialog describes the paths handed over, and its job encrypted them.
         EXPECT_EQ(follow_totals, QStringLiteral("1   (195.3 KB)"));

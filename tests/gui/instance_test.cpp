@@ -14,6 +14,7 @@
 #include "program/skin_files.h"
 #include "varn32/drop_items.h"
 #include "varn32/files.h"
+#include "varn32/paths.h"
 #include "varn32instance/instance.h"
 
 namespace {
@@ -155,12 +156,15 @@ TEST(SingleInstance, UnknownAndOversizedFramesAreDropped)
     ASSERT_TRUE(wait_until([&] { return window.messages.size() == 1; }, 5000));
 }
 
-TEST(CommandLine, PathsUntilMinimized)
+TEST(CommandLine, PathsSwitchesAndOptions)
 {
+    using A = command_line_action;
     struct row {
         std::vector<std::string> arguments;
         QStringList items;
         bool minimized;
+        A action = A::run;
+        std::string refused = {};
     };
     const std::vector<row> table = {
         {{}, {}, false},
@@ -168,12 +172,67 @@ TEST(CommandLine, PathsUntilMinimized)
         {{"/MINIMIZED", "a.txt"}, {}, true},
         {{"/data/x.drp", "sub/y.txt"}, {"/data/x.drp", "/work/sub/y.txt"}, false},
         {{"/Minimized/"}, {"/Minimized/"}, false},   // a path, not the switch
+        // The desktop's own spelling of the switch, with the same end of the scan.
+        {{"a.txt", "--minimized", "--bogus"}, {"/work/a.txt"}, true},
+        {{"--MINIMIZED"}, {}, false, A::unknown_option, "--MINIMIZED"},
+        // "--help" and "--version" answer wherever they stand before the end of the scan.
+        {{"--help"}, {}, false, A::help},
+        {{"a.txt", "--version", "b.txt"}, {"/work/a.txt"}, false, A::version},
+        {{"/minimized", "--help"}, {}, true},
+        // After "--" every argument is a path, even an option or the switch.
+        {{"--", "--help", "-x", "/minimized", "--"}, {"/work/--help", "/work/-x", "/minimized", "/work/--"}, false},
+        {{"a.txt", "--", "--minimized"}, {"/work/a.txt", "/work/--minimized"}, false},
+        // Any other word starting with "-" is refused, never taken as a file.
+        {{"a.txt", "--bogus", "b.txt"}, {"/work/a.txt"}, false, A::unknown_option, "--bogus"},
+        {{"-h"}, {}, false, A::unknown_option, "-h"},
+        {{"-"}, {}, false, A::unknown_option, "-"},
+        {{"--help=x"}, {}, false, A::unknown_option, "--help=x"},
+        {{"./-h"}, {"/work/./-h"}, false},
+        {{""}, {}, false},
     };
     for (const row& r : table) {
         const command_line line = read_command_line(r.arguments, u"/work");
-        EXPECT_EQ(to_qstringlist(line.items), r.items);
-        EXPECT_EQ(line.start_minimized, r.minimized);
+        const std::string where = ::testing::PrintToString(r.arguments);
+        EXPECT_EQ(line.action, r.action) << where;
+        EXPECT_EQ(line.unknown_option, r.refused) << where;
+        if (r.action == A::run) {
+            EXPECT_EQ(to_qstringlist(line.items), r.items) << where;
+            EXPECT_EQ(line.start_minimized, r.minimized) << where;
+        }
     }
+}
+
+// Names after "--" and before any option are the file system's bytes, kept whole.
+TEST(CommandLine, PathsAfterTheSeparatorKeepTheirBytes)
+{
+    const std::string name = "-caf\xe9.txt";   // Latin-1, not UTF-8
+    const command_line line = read_command_line({"--", name}, u"/work");
+    ASSERT_EQ(line.items.size(), 1u);
+    std::string bytes;
+    ASSERT_TRUE(path_to_native(*line.items[0], bytes));
+    EXPECT_EQ(bytes, "/work/" + name);
+}
+
+TEST(CommandLine, AnswersForHelpVersionAndUnknownOptions)
+{
+    command_line line;
+    line.action = command_line_action::help;
+    command_line_answer answer = answer_command_line(line, "quenderlock");
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_TRUE(answer.err.empty());
+    for (const char* part : {"Usage: quenderlock [--minimized] [--] [PATH]...", "--minimized, /minimized", "--version"})
+        EXPECT_NE(answer.out.find(part), std::string::npos) << part;
+
+    line.action = command_line_action::version;
+    answer = answer_command_line(line, "quenderlock");
+    EXPECT_EQ(answer.out, "quenderlock " QL_VERSION_TEXT "\n");
+
+    line.action = command_line_action::unknown_option;
+    line.unknown_option = "--bogus";
+    answer = answer_command_line(line, "quenderlock");
+    EXPECT_EQ(answer.status, 2);
+    EXPECT_TRUE(answer.out.empty());
+    EXPECT_EQ(answer.err.rfind("quenderlock: unknown option \"--bogus\"\n", 0), 0u) << answer.err;
 }
 
 TEST(ProgramPaths, BesideTheProgramAndInTheUsersFolder)

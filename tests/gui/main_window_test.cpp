@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "codec/events.h"
 #include "gui_test_support.h"
@@ -262,6 +263,36 @@ TEST_F(MainWindow, DroppedFileIsEncryptedAndDecryptedBack)
     QFile restored(original);
     ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
     EXPECT_EQ(restored.readAll(), contents);
+}
+
+// The overall bar of a one-file job follows the file's own progress (a job of several files
+// moves it after each file, as before).
+TEST_F(MainWindow, OverallBarMovesDuringAOneFileJob)
+{
+    for (const int files : {1, 2}) {
+        SCOPED_TRACE(files);
+        QStringList paths;
+        for (int i = 0; i < files; ++i)
+            paths << state.file(QStringLiteral("overall%1/f%2.bin").arg(files).arg(i), 1 << 20);
+        job_event_spy spy(*window);
+        // The bar as the window shows it when each event arrives, until the first file is done.
+        std::vector<int> overall_seen;
+        bool first_done = false;
+        spy.act = [&](const codec::job_event& e) {
+            if (first_done)
+                return;
+            overall_seen.push_back(g.overall_percent);
+            first_done = e.code == codec::event_file_done;
+            if (files == 1 && e.code == codec::event_file_progress && e.number >= 50 && e.number < 60)
+                keep_screenshot(*window, QStringLiteral("main-window-one-file-job-overall"));
+        };
+        answer_password_dialog(QStringLiteral("pw"));
+        drop_paths(*window, paths);
+        ASSERT_TRUE(wait_until([&] { return !spy.codes.empty() && spy.codes.back() == codec::event_batch_end; }));
+        const bool moved = std::any_of(overall_seen.begin(), overall_seen.end(), [](int p) { return p > 0 && p < 100; });
+        EXPECT_EQ(moved, files == 1) << ::testing::PrintToString(overall_seen);
+        EXPECT_EQ(g.overall_percent, -1);
+    }
 }
 
 TEST_F(MainWindow, CancelledDialogForgetsTheDrop)

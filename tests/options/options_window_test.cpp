@@ -440,7 +440,8 @@ TEST_F(OptionsWindow, HelpLinkOpensTheHelpPagesInTheBrowser)
 TEST_F(OptionsWindow, HelpLinksOfTheDialogsOpenTheirTopicsPage)
 {
     fake_opener opener;
-    CFolderBookmarksDlg bookmarks;
+    bookmark_list bookmark_records;
+    CFolderBookmarksDlg bookmarks({bookmark_records, {}, {}});
     CEncryptFoldersOnExitDlg on_exit;
     const struct {
         QWidget* dialog;

@@ -1,9 +1,15 @@
 #include "quenderlock/folder_dialogs.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "quenderlock/encrypt_folders_on_exit_dlg.h"
 #include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/folder_bookmarks_dlg.h"
+#include "quenderlock/private_messages.h"
 #include "quenderlock/session_end.h"
+#include "program/globals_singleton.h"
 
 void open_encrypt_folders_on_exit(QWidget* parent)
 {
@@ -15,8 +21,27 @@ void open_encrypt_folders_on_exit(QWidget* parent)
         watch->set_block(folders_run_at_shutdown());
 }
 
+void run_folders_as_job(const string_list& folders)
+{
+    globals_singleton& g = globals();
+    g.dropped_items = folders;
+    if (g.main_window)
+        QCoreApplication::postEvent(g.main_window, new private_message_event(WM_APP_PROCESS_DROP_LIST));
+}
+
+folder_bookmarks_host program_bookmarks_host(QWidget* parent)
+{
+    globals_singleton& g = globals();
+    return {g.bookmarks, g.paths.bookmarks_file, [parent](const string_list& folders) {
+                // The Options window, when it is open, closes before the job starts.
+                if (globals().options_window_open && parent)
+                    QCoreApplication::postEvent(parent->window(), new QCloseEvent);
+                run_folders_as_job(folders);
+            }};
+}
+
 void open_folder_bookmarks(QWidget* parent)
 {
-    CFolderBookmarksDlg dialog(parent);
+    CFolderBookmarksDlg dialog(program_bookmarks_host(parent), parent);
     dialog.DoModal();
 }

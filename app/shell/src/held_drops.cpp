@@ -16,14 +16,17 @@ QString held_drops::balloon_text() {
                           "once it has closed\n(and the job it starts has ended).");
 }
 
-bool held_drops::hold(drop_files_event& drop, QWidget* window) {
+bool held_drops::hold(drop_files_event& drop, QWidget* window, const QWidget* dialog) {
     string_list arrived;
     const bool added = drop.is_uri_list() ? parse_drop_items(std::string_view(drop.uri_list()), arrived)
                                           : parse_drop_items(std::move(drop.block()), arrived);
     if (!added) return false;
     for (const string_ptr& item : arrived)
         items_.push_back(item);
-    if (window) CBalloonHelpVN::LaunchAtControl(window, balloon_title(), balloon_text());
+    if (window && dialog)
+        CBalloonHelpVN::LaunchClearOf(window, dialog->frameGeometry(), balloon_title(), balloon_text());
+    else if (window)
+        CBalloonHelpVN::LaunchAtControl(window, balloon_title(), balloon_text());
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,10 +69,21 @@ void quenderlock_exit_handler()
 
 int run_quenderlock(int argc, char** argv)
 {
+    // Read before anything else: "--help", "--version" and a refused option need no display.
+    const command_line arguments =
+        read_command_line(std::vector<std::string>(argv + 1, argv + argc), current_folder());
+    if (arguments.action != command_line_action::run) {
+        const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "quenderlock";
+        const command_line_answer answer = answer_command_line(arguments, name);
+        std::fputs(answer.out.c_str(), stdout);
+        std::fputs(answer.err.c_str(), stderr);
+        return answer.status;
+    }
+
     process_globals = std::make_unique<globals_singleton>();
     std::atexit(quenderlock_exit_handler);
 
-    // Qt sees only the program name: every argument is the program's own (paths, "/minimized").
+    // Qt sees only the program name: every argument is the program's own (paths, the switches).
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
     QApplication application(qt_argc, qt_argv);
@@ -87,8 +100,6 @@ int run_quenderlock(int argc, char** argv)
     for (const QString& notice : notices)
         show_message(notice);
 
-    const command_line arguments =
-        read_command_line(std::vector<std::string>(argv + 1, argv + argc), current_folder());
     g.command_line_items = arguments.items;
     g.start_minimized = arguments.start_minimized;
 

@@ -42,6 +42,11 @@ public:
     // The program's balloon at the centre of a control: information icon, program_options,
     // no parent, no address, 10 seconds.
     static CBalloonHelpVN* LaunchAtControl(QWidget* control, const QString& title, const QString& content);
+    // The program's balloon pointing at an edge of control, placed so that it covers nothing of
+    // keep_clear (screen coordinates, e.g. an open dialog): below or above the control, else
+    // below, above, right or left of keep_clear; the first place that fits the screen.
+    static CBalloonHelpVN* LaunchClearOf(QWidget* control, const QRect& keep_clear, const QString& title,
+                                         const QString& content);
 
     QString title() const { return title_; }
     QString content() const { return content_; }
@@ -61,6 +66,8 @@ private:
     CBalloonHelpVN(const QString& title, const QString& content, const QPoint& anchor, icon_kind icon,
                    unsigned options, QWidget* parent, const QString& url, int timeout_ms);
     void layout_and_place();
+    // Lays the balloon out at anchor, its body above the anchor when above and there is room.
+    void place_at(const QPoint& anchor, bool above);
     QRect body_rect() const;
     QRect close_rect() const;
     QPainterPath outline() const;
@@ -73,6 +80,7 @@ private:
     QString url_;
     int timeout_ms_;
     bool stem_up_ = true;     // the stem points up to the anchor, the body below it
+    bool prefer_above_ = false;
     bool armed_ = false;      // closing events count only after the one that opened it
     int stem_x_ = 0;          // the stem's tip inside the window
     QSize body_size_;

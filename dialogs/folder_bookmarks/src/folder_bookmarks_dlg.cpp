@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,7 +21,6 @@
 
 #include "program/bookmarks_file.h"
 #include "program/data_messages.h"
-#include "program/globals_singleton.h"
 #include "varn32ctrl/menu_helpers.h"
 #include "varn32ctrl/tree_ctrl_vn.h"
 #include "varn32qt/file_dialogs.h"
@@ -66,26 +64,6 @@ void say_name_taken(QWidget* parent)
     msgbox(parent, QStringLiteral("Bookmark with that name exists already."), QString(), mb::ok | mb::icon_warning);
 }
 
-std::shared_ptr<quenderlock::_folder_bookmark> find_bookmark(const QString& name)
-{
-    for (const auto& bookmark : globals().bookmarks)
-        if (to_qstring(bookmark->name).compare(name, Qt::CaseInsensitive) == 0)
-            return bookmark;
-    return nullptr;
-}
-
-// The bookmark that holds path, with the path as it is stored there.
-std::shared_ptr<quenderlock::_folder_bookmark> bookmark_holding(const QString& path, QString& stored)
-{
-    for (const auto& bookmark : globals().bookmarks)
-        for (const string_ptr& folder : bookmark->folders)
-            if (to_qstring(*folder).compare(path, Qt::CaseInsensitive) == 0) {
-                stored = to_qstring(*folder);
-                return bookmark;
-            }
-    return nullptr;
-}
-
 // Takes the first folder entry equal to path out of bookmark.
 void remove_folder(quenderlock::_folder_bookmark& bookmark, const QString& path)
 {
@@ -103,7 +81,8 @@ bool is_bookmark_item(const QTreeWidgetItem* item)
 
 } // namespace
 
-CFolderBookmarksDlg::CFolderBookmarksDlg(QWidget* parent) : CDialogVN(IDD, parent)
+CFolderBookmarksDlg::CFolderBookmarksDlg(folder_bookmarks_host host, QWidget* parent)
+    : CDialogVN(IDD, parent), host_(std::move(host))
 {
     set_resizable(true);
     setAcceptDrops(true);
@@ -139,7 +118,7 @@ bool CFolderBookmarksDlg::OnInitDialog()
     t->viewport()->installEventFilter(this);
 
     building_ = true;
-    for (const auto& bookmark : globals().bookmarks) {
+    for (const auto& bookmark : host_.bookmarks) {
         QTreeWidgetItem* item = add_bookmark_item(to_qstring(bookmark->name));
         for (const string_ptr& folder : bookmark->folders)
             add_folder_item(item, to_qstring(*folder));
@@ -163,6 +142,27 @@ bool CFolderBookmarksDlg::OnInitDialog()
         EndDialog(IDOK);
     });
     return true;
+}
+
+std::shared_ptr<quenderlock::_folder_bookmark> CFolderBookmarksDlg::find_bookmark(const QString& name) const
+{
+    for (const auto& bookmark : host_.bookmarks)
+        if (to_qstring(bookmark->name).compare(name, Qt::CaseInsensitive) == 0)
+            return bookmark;
+    return nullptr;
+}
+
+// The bookmark that holds path, with the path as it is stored there.
+std::shared_ptr<quenderlock::_folder_bookmark> CFolderBookmarksDlg::bookmark_holding(const QString& path,
+                                                                                      QString& stored) const
+{
+    for (const auto& bookmark : host_.bookmarks)
+        for (const string_ptr& folder : bookmark->folders)
+            if (to_qstring(*folder).compare(path, Qt::CaseInsensitive) == 0) {
+                stored = to_qstring(*folder);
+                return bookmark;
+            }
+    return nullptr;
 }
 
 // --- Tree items -----------------------------------------------------------------------------
@@ -199,7 +199,7 @@ void CFolderBookmarksDlg::add_bookmark()
         name = new_bookmark_name + QString::asprintf(" (%ld)", long(n));
     auto bookmark = std::make_shared<quenderlock::_folder_bookmark>();
     bookmark->name = to_u16(name);
-    globals().bookmarks.push_back(bookmark);
+    host_.bookmarks.push_back(bookmark);
     QTreeWidgetItem* item = add_bookmark_item(name);
     tree()->setCurrentItem(item);
     item->setSelected(true);
@@ -301,7 +301,7 @@ void CFolderBookmarksDlg::remove_selected()
         msgbox(this, QStringLiteral("Remove selected item. Are you sure?"), QString(), mb::yes_no | mb::icon_question) !=
             mb::id_yes)
         return;
-    bookmark_list& bookmarks = globals().bookmarks;
+    bookmark_list& bookmarks = host_.bookmarks;
     if (is_bookmark_item(item)) {
         const QString name = item->text(0);
         std::erase_if(bookmarks, [&](const auto& b) { return to_qstring(b->name).compare(name, Qt::CaseInsensitive) == 0; });
@@ -320,7 +320,7 @@ void CFolderBookmarksDlg::clear_all()
             mb::id_yes)
         return;
     tree()->clear();
-    globals().bookmarks.clear();
+    host_.bookmarks.clear();
 }
 
 // --- Dragging folders between bookmarks -----------------------------------------------------
@@ -459,23 +459,15 @@ void CFolderBookmarksDlg::run_now()
     const auto bookmark = find_bookmark(item->text(0));
     if (!bookmark)
         return;
-    globals_singleton& g = globals();
-    g.dropped_items.clear();
-    for (const string_ptr& folder : bookmark->folders)
-        g.dropped_items.push_back(folder);
-    // The Options window, when it is open, closes before the job starts.
-    if (g.options_window_open && parentWidget())
-        QCoreApplication::postEvent(parentWidget()->window(), new QCloseEvent);
-    if (g.run_dropped_items)
-        g.run_dropped_items();
+    if (host_.run)
+        host_.run(bookmark->folders);
     save();
     EndDialog(IDOK);
 }
 
 void CFolderBookmarksDlg::save()
 {
-    globals_singleton& g = globals();
-    if (!save_bookmarks(g.paths.bookmarks_file, g.bookmarks))
+    if (!save_bookmarks(host_.file, host_.bookmarks))
         msgbox(this, to_qstring(msg_save_failed), QString(), mb::ok | mb::icon_error);
 }
 

@@ -13,8 +13,9 @@ class drop_files_event;
 class held_drops {
   public:
     // Keeps the drop's paths (after any held before) and tells the user on window with a
-    // balloon that they follow. False when the drop gave no path.
-    bool hold(drop_files_event& drop, QWidget* window);
+    // balloon that they follow, placed clear of dialog (the open Select Password dialog, whose
+    // buttons it must not cover). False when the drop gave no path.
+    bool hold(drop_files_event& drop, QWidget* window, const QWidget* dialog = nullptr);
     bool empty() const { return items_.empty(); }
     const string_list& items() const { return items_; }
     // Posts everything held to window as one drop, to arrive like a drop on it; nothing when

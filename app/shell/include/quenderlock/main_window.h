@@ -23,6 +23,12 @@ class instance_server;
 // the window shows its progress. Without a skin it is the classic 130 x 130 window with a
 // sizing frame; with one it takes the skin bitmap's size and shape. It moves when dragged from
 // any point.
+//
+// The window's own events and the switchboard of its messages live in main_window.cpp; what they
+// start lives beside it: main_window_drops.cpp (drops and hand-overs), main_window_jobs.cpp (the
+// job and its events), main_window_menus.cpp (keys, commands, right-click menus),
+// main_window_log.cpp (the log question and viewer), main_window_painting.cpp (the face),
+// main_window_tray.cpp (the tray).
 class main_window : public QWidget {
     Q_OBJECT
 public:
@@ -90,11 +96,13 @@ private:
     void ask_about_log();
     void open_log_viewer(int mode);
     void show_working_menu(const QPoint& global_pos);
+    void on_right_click(const QPoint& global_pos, Qt::KeyboardModifiers modifiers);
     bool check_end_request(session_end_kind end);
     void open_help();
     void install_accelerators();
     void paint_frame(QPainter& painter) const;
     void paint_skinned_window();
+    void paint_classic_window();
 
     job_event_bridge bridge_;
     window_timers timers_;
@@ -102,6 +110,8 @@ private:
     main_window_tray tray_{*this};
     instance_server* instance_server_ = nullptr;
     held_drops held_;
+    // The Select Password dialog while it is open: the held items' balloon keeps clear of it.
+    QPointer<QWidget> password_dialog_;
     // The working menu while it is open: it closes when the job ends.
     QPointer<QMenu> working_menu_;
     // What the worker told about the file in work, read while it waited.

@@ -4,17 +4,28 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
 
+#include "program/folder_bookmark.h"
 #include "varn32ctrl/dialog_vn.h"
 
 class CTreeCtrlVN;
 class QLabel;
 class QTreeWidgetItem;
 
+// What the Folder Bookmarks dialog works on, given by whoever opens it.
+struct folder_bookmarks_host {
+    bookmark_list& bookmarks;   // the program's bookmark list, changed in place
+    std::u16string file;        // "bookmarks.ini", written on "&Close"
+    // "Run &Now!": the bookmark's folders become the next job (empty: nothing runs).
+    std::function<void(const string_list& folders)> run;
+};
+
 // "Quenderlock - Folder Bookmarks": named groups of folders (the program's bookmark list) as a
 // tree of bookmarks and their folders. "Run &Now!" hands the selected bookmark's folders to the
-// main window as one job. "&Close" and the window's close save "bookmarks.ini"; Escape leaves
-// the changes in memory only.
+// host as one job. "&Close" and the window's close save "bookmarks.ini"; Escape leaves the
+// changes in memory only.
 class CFolderBookmarksDlg : public CDialogVN {
     Q_OBJECT
 public:
@@ -45,7 +56,7 @@ public:
     };
     static constexpr int help_topic = 1000;
 
-    explicit CFolderBookmarksDlg(QWidget* parent = nullptr);
+    explicit CFolderBookmarksDlg(folder_bookmarks_host host, QWidget* parent = nullptr);
     ~CFolderBookmarksDlg() override;
 
     CTreeCtrlVN* tree() const;
@@ -82,6 +93,10 @@ private:
     void on_item_changed(QTreeWidgetItem* item, int column);
     void show_context_menu(const QPoint& viewport_pos);
     void end_drag(const QPoint& viewport_pos);
+    std::shared_ptr<quenderlock::_folder_bookmark> find_bookmark(const QString& name) const;
+    std::shared_ptr<quenderlock::_folder_bookmark> bookmark_holding(const QString& path, QString& stored) const;
+
+    folder_bookmarks_host host_;
 
     bool building_ = false;   // the dialog itself changes the tree
     // Dragging a folder item.

@@ -83,8 +83,6 @@ public:
 
     // The main window and what it shows.
     QPointer<QWidget> main_window;
-    // Set by the main window: makes the dropped items its next job (a bookmark run).
-    std::function<void()> run_dropped_items;
     string_list dropped_items;
     string_list job_file_list;
     bool decrypt_mode = true;
