@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QSlider>
@@ -175,29 +176,49 @@ TEST_F(OptionsWindow, BoxesThatShowOrEnableAnotherControl)
 
 // Each system switch changes the desktop for real (in the test's own XDG folders and system
 // image) and shows the state it finds afterwards; switching off takes it all away again.
-TEST_F(OptionsWindow, SystemSwitchesChangeTheSystemAndShowTheRealState)
-{
-    const QString root = state.folder() + QStringLiteral("/system");
-    QDir().mkpath(root);
-    install_helper_into(root);
-    option_effects::set_system_root(root.toStdString());
-    g.paths.program_folder = to_u16(bin_dir() + QStringLiteral("/"));
-    const QString data = QString::fromStdString(varn32reg::data_home());
-    const QString config = QString::fromStdString(varn32reg::config_home());
-    struct switch_case {
-        int id;
-        QString made;   // what switching on writes
-    };
-    const switch_case cases[] = {
-        {W::IDC_START_AT_LOGON, config + QStringLiteral("/autostart/quenderlock.desktop")},
-        {W::IDC_PAGEFILE, root + QStringLiteral("/etc/systemd/system/quenderlock-swapwipe.service")},
-        {W::IDC_ASSOCIATION, data + QStringLiteral("/applications/quenderlock_file.desktop")},
-        {W::IDC_SHELL_EXTENSION, data + QStringLiteral("/kio/servicemenus/quenderlock-drp.desktop")},
-    };
-    open();
-    for (const switch_case& c : cases) {
-        if (c.id == W::IDC_PAGEFILE && QStandardPaths::findExecutable(QStringLiteral("systemctl")).isEmpty())
-            continue;
+struct switch_case {
+    int id;
+    QString made;   // what switching on writes
+};
+
+class SystemSwitches : public OptionsWindow {
+protected:
+    QString root;
+    QByteArray old_config, old_data;
+    void SetUp() override
+    {
+        OptionsWindow::SetUp();
+        // XDG folders of the test's own, apart from the other tests running beside it.
+        old_config = qgetenv("XDG_CONFIG_HOME");
+        old_data = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(state.make_folder(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(state.make_folder(QStringLiteral("data"))));
+        root = state.folder() + QStringLiteral("/system");
+        QDir().mkpath(root);
+        install_helper_into(root);
+        option_effects::set_system_root(root.toStdString());
+        g.paths.program_folder = to_u16(bin_dir() + QStringLiteral("/"));
+    }
+    void TearDown() override
+    {
+        option_effects::set_system_root({});
+        OptionsWindow::TearDown();
+        qputenv("XDG_CONFIG_HOME", old_config);
+        qputenv("XDG_DATA_HOME", old_data);
+    }
+    // The switches that write only the user's own XDG folders.
+    static std::vector<switch_case> per_user_switches()
+    {
+        const QString data = QString::fromStdString(varn32reg::data_home());
+        const QString config = QString::fromStdString(varn32reg::config_home());
+        return {
+            {W::IDC_START_AT_LOGON, config + QStringLiteral("/autostart/quenderlock.desktop")},
+            {W::IDC_ASSOCIATION, data + QStringLiteral("/applications/quenderlock_file.desktop")},
+            {W::IDC_SHELL_EXTENSION, data + QStringLiteral("/kio/servicemenus/quenderlock-drp.desktop")},
+        };
+    }
+    void switch_on_and_off(const switch_case& c)
+    {
         boxes.seen.clear();
         ASSERT_TRUE(box(c.id)->isEnabled()) << c.id;
         click_box(c.id);
@@ -206,7 +227,18 @@ TEST_F(OptionsWindow, SystemSwitchesChangeTheSystemAndShowTheRealState)
         click_box(c.id);
         EXPECT_FALSE(box(c.id)->isChecked()) << c.id;
         EXPECT_FALSE(QFileInfo::exists(c.made)) << c.made.toStdString();
+        EXPECT_TRUE(boxes.seen.empty()) << c.id;
     }
+};
+
+TEST_F(SystemSwitches, SystemSwitchesChangeTheSystemAndShowTheRealState)
+{
+    std::vector<switch_case> cases = per_user_switches();
+    if (!QStandardPaths::findExecutable(QStringLiteral("systemctl")).isEmpty())
+        cases.push_back({W::IDC_PAGEFILE, root + QStringLiteral("/etc/systemd/system/quenderlock-swapwipe.service")});
+    open();
+    for (const switch_case& c : cases)
+        switch_on_and_off(c);
     EXPECT_FALSE(g.options.start_at_logon);
     EXPECT_FALSE(g.options.pagefile_cleared);
     // The extension needs the association, which it makes first; taking the association away
@@ -216,7 +248,20 @@ TEST_F(OptionsWindow, SystemSwitchesChangeTheSystemAndShowTheRealState)
     click_box(W::IDC_ASSOCIATION);
     EXPECT_FALSE(box(W::IDC_SHELL_EXTENSION)->isChecked());
     EXPECT_FALSE(box(W::IDC_ASSOCIATION)->isChecked());
-    option_effects::set_system_root({});
+}
+
+// A user outside the administrators' groups switches everything of their own; only the swap
+// unit, which is the machine's, stays off limits, and its box says why.
+TEST_F(SystemSwitches, PerUserSwitchesWorkForEveryUserAndOnlyTheSwapSwitchNeedsAnAdministrator)
+{
+    g.options.is_admin = false;
+    open();
+    for (const switch_case& c : per_user_switches())
+        switch_on_and_off(c);
+    EXPECT_FALSE(box(W::IDC_PAGEFILE)->isEnabled());
+    EXPECT_EQ(box(W::IDC_PAGEFILE)->toolTip(),
+              QStringLiteral("Only an administrator (a member of sudo, wheel or admin) can change this."));
+    EXPECT_TRUE(box(W::IDC_OBFUSCATE)->isEnabled());
 }
 
 // Without the registration tool beside the program the switch says so and stays off.
@@ -283,15 +328,6 @@ TEST_F(OptionsWindow, AMissingRegistrationToolIsSaid)
     click_box(W::IDC_SHELL_EXTENSION);
     EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to execute!")));
     EXPECT_FALSE(box(W::IDC_SHELL_EXTENSION)->isChecked());
-}
-
-TEST_F(OptionsWindow, SystemSwitchesAreForAdministratorsOnly)
-{
-    g.options.is_admin = false;
-    open();
-    for (int id : {W::IDC_START_AT_LOGON, W::IDC_PAGEFILE, W::IDC_ASSOCIATION, W::IDC_SHELL_EXTENSION})
-        EXPECT_FALSE(box(id)->isEnabled()) << id;
-    EXPECT_TRUE(box(W::IDC_OBFUSCATE)->isEnabled());
 }
 
 TEST_F(OptionsWindow, SkinListSelectsTheSettingAndEndsWithClassic)
@@ -407,6 +443,38 @@ TEST_F(OptionsWindow, UtilitiesExpandAndCollapse)
 
     QTest::mouseClick(expand, Qt::LeftButton);
     EXPECT_EQ(window->size(), collapsed);
+}
+
+// The header's links: each holds its whole text, and neighbours in a row stand apart with a
+// separator between them, so that no two read as one phrase.
+TEST_F(OptionsWindow, HeaderLinksStandApartWithASeparatorBetweenNeighbours)
+{
+    open();
+    const std::vector<std::vector<int>> rows = {{W::IDC_CLOSE, W::IDC_MINIMIZE_TO_TRAY, W::IDC_CHECK_UPDATES},
+                                                {W::IDC_HELP, W::IDC_ABOUT, W::IDC_QUIT}};
+    const auto separators = window->findChildren<CStaticColorVN*>(QStringLiteral("link_separator"));
+    EXPECT_EQ(separators.size(), 4);
+    for (const auto& row : rows) {
+        const CStaticContextSensitiveVN* previous = nullptr;
+        for (int id : row) {
+            auto* link = find_control<CStaticContextSensitiveVN>(window.get(), id);
+            ASSERT_NE(link, nullptr) << id;
+            EXPECT_GE(link->width(), QFontMetrics(link->text_font()).horizontalAdvance(link->text())) << id;
+            if (previous) {
+                const QRect left = previous->geometry(), right = link->geometry();
+                EXPECT_GE(right.left() - left.right(), 12) << id;
+                int between = 0;
+                for (const CStaticColorVN* separator : separators) {
+                    const QRect r = separator->geometry();
+                    if (r.left() > left.right() && r.right() < right.left() && r.intersects(QRect(r.left(), left.top(), 1, left.height())))
+                        ++between;
+                }
+                EXPECT_EQ(between, 1) << id;
+            }
+            previous = link;
+        }
+    }
+    keep_screenshot(*window, QStringLiteral("options_window_header"));
 }
 
 TEST_F(OptionsWindow, LinksCloseAndQuit)

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPainter>
@@ -27,6 +28,8 @@ namespace {
 constexpr colorref section_colour = rgb(40, 76, 103);
 constexpr colorref link_colour = rgb(111, 203, 246);
 constexpr colorref link_hover_colour = rgb(231, 231, 231);
+constexpr colorref link_separator_colour = rgb(70, 128, 160);
+constexpr int link_gap = 6;   // pixels either side of a separator
 constexpr colorref small_link_colour = rgb(0, 0, 200);
 constexpr colorref small_link_hover_colour = rgb(110, 110, 200);
 constexpr int bold = 700;
@@ -49,6 +52,8 @@ constexpr plain_option plain_options[] = {
 
 const std::string association_extension = ".drp";
 const std::string association_type = "quenderlock_file";
+const QString swap_needs_administrator =
+    QStringLiteral("Only an administrator (a member of sudo, wheel or admin) can change this.");
 
 } // namespace
 
@@ -82,20 +87,34 @@ void COptionsWindowDlg::build_template()
     auto* link_frame = place(du, new QFrame(this), IDC_LINK_FRAME, 0, 0, 362, 36);
     link_frame->setFrameShape(QFrame::NoFrame);
     link_frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    struct link_place {
-        int id;
-        const char* text;
-        int x, y, cx;
+    // Two rows of links, each as wide as its text, set apart by a separator so that
+    // neighbours never read as one phrase.
+    const struct link_row {
+        int y;
+        std::initializer_list<std::pair<int, const char*>> links;
+    } rows[] = {
+        {8, {{IDC_CLOSE, "Close"}, {IDC_MINIMIZE_TO_TRAY, "Minimize to System Tray"}, {IDC_CHECK_UPDATES, "Check for Updates"}}},
+        {21, {{IDC_HELP, "Help"}, {IDC_ABOUT, "About"}, {IDC_QUIT, "Quit"}}},
     };
-    const link_place links[] = {
-        {IDC_CLOSE, "Close", 8, 8, 26},    {IDC_MINIMIZE_TO_TRAY, "Minimize to System Tray", 38, 8, 100},
-        {IDC_CHECK_UPDATES, "Check for Updates", 128, 8, 80},
-        {IDC_HELP, "Help", 8, 21, 26},     {IDC_ABOUT, "About", 38, 21, 30}, {IDC_QUIT, "Quit", 72, 21, 26},
-    };
-    for (const link_place& l : links) {
-        auto* link = place(du, new CStaticContextSensitiveVN(QString::fromLatin1(l.text), this), l.id, l.x, l.y, l.cx, 10);
-        link->SetNewFont(8, bold);
-        link->SetColors(link_colour, link_hover_colour);
+    for (const link_row& row : rows) {
+        int x = du.x(8);
+        for (const auto& [id, text] : row.links) {
+            if (x > du.x(8)) {
+                auto* separator = place(du, new CStaticColorVN(QStringLiteral("|"), this), 0, 0, row.y, 4, 10);
+                separator->setObjectName(QStringLiteral("link_separator"));
+                separator->SetNewFont(8, bold);
+                separator->SetTextColor(link_separator_colour);
+                separator->setAlignment(Qt::AlignCenter);
+                separator->move(x + link_gap, separator->y());
+                x = separator->geometry().right() + 1 + link_gap;
+            }
+            auto* link = place(du, new CStaticContextSensitiveVN(QString::fromLatin1(text), this), id, 0, row.y, 0, 10);
+            link->SetNewFont(8, bold);
+            link->SetColors(link_colour, link_hover_colour);
+            link->setGeometry(x, link->y(), QFontMetrics(link->text_font()).horizontalAdvance(link->text()) + 2,
+                              link->height());
+            x = link->geometry().right() + 1;
+        }
     }
 
     const auto section = [&](int id, const char* text, int x, int y) {
@@ -205,9 +224,12 @@ bool COptionsWindowDlg::OnInitDialog()
     update_clear_now();
     set_boxes_from_state();
     fill_skin_list();
-    if (!globals().options.is_admin)
-        for (int id : {IDC_START_AT_LOGON, IDC_PAGEFILE, IDC_SHELL_EXTENSION, IDC_ASSOCIATION})
-            box(id)->setEnabled(false);
+    // Start at logon, the association and the file-manager actions write only the user's own
+    // XDG folders: anyone may switch them. The swap unit is the machine's.
+    if (!globals().options.is_admin) {
+        box(IDC_PAGEFILE)->setEnabled(false);
+        box(IDC_PAGEFILE)->setToolTip(swap_needs_administrator);
+    }
     return true;
 }
 
