@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QStandardPaths>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -21,6 +22,9 @@
 #include "quenderlock/main_window.h"
 #include "quenderlock/option_effects.h"
 #include "quenderlock/options_window_dlg.h"
+#include "quenderlock/options_window_hooks.h"
+#include "quenderlock/private_messages.h"
+#include "quenderlock/quick_restore.h"
 #include "quenderlock/update_check.h"
 #include "quenderlock/volume_dlg.h"
 #include "varn32/ini.h"
@@ -68,8 +72,8 @@ void click_link(QWidget* window, int id)
     QTest::mouseClick(link, Qt::LeftButton);
 }
 
-// The Options window shown without a modal loop, over a fresh global state whose settings file
-// lives in the test's folder.
+// The Options window shown without a modal loop, given what the main window gives it from a
+// fresh global state whose settings file lives in the test's folder.
 class OptionsWindow : public ::testing::Test {
 protected:
     program_state state;
@@ -78,6 +82,8 @@ protected:
     int on_top_applied = 0;
     int quits = 0;
     std::unique_ptr<W> window;
+    // A hotkey that runs whenever it is switched on, as on a desktop with an X display.
+    bool hotkey_stand_in = false;
 
     void SetUp() override
     {
@@ -94,7 +100,12 @@ protected:
 
     W& open()
     {
-        window = std::make_unique<W>(options_window_host{[this] { ++on_top_applied; }, [this] { ++quits; }});
+        options_window_host host = options_window_host_for(g.main_window);
+        host.apply_always_on_top = [this] { ++on_top_applied; };
+        host.quit = [this] { ++quits; };
+        if (hotkey_stand_in)
+            host.set_quick_restore = [this](bool on, QString&) { return g.options.quick_restore_enabled = on; };
+        window = std::make_unique<W>(std::move(host));
         window->show();
         return *window;
     }
@@ -131,6 +142,7 @@ TEST_F(OptionsWindow, EveryOptionBoxRoundTripsThroughTheSettingsFile)
         {W::IDC_SOUNDS, u"EnableSounds", &quenderlock::_program_options::sounds_enabled},
         {W::IDC_QUICK_RESTORE, u"EnableQuickRestore", &quenderlock::_program_options::quick_restore_enabled},
     };
+    hotkey_stand_in = true;
     settings_file file(g.paths.settings_file);
     quenderlock::_program_options scratch;
     file.load(scratch);   // a settings file is written only once it was read
@@ -157,6 +169,7 @@ TEST_F(OptionsWindow, BoxesThatShowOrEnableAnotherControl)
 {
     g.options.sounds_enabled = true;
     g.options.quick_restore_enabled = false;
+    hotkey_stand_in = true;
     open();
     EXPECT_TRUE(window->control(W::IDC_SET_VOLUME)->isVisible());
     EXPECT_FALSE(window->control(W::IDC_CONFIGURE)->isEnabled());
@@ -330,6 +343,82 @@ TEST_F(OptionsWindow, AMissingRegistrationToolIsSaid)
     EXPECT_FALSE(box(W::IDC_SHELL_EXTENSION)->isChecked());
 }
 
+// Quick Restore in a profile that never chose a combination (none, or the "0" a settings file
+// keeps for none): the first "Enable" takes Alt+Q. Where the hotkey cannot run (no X display
+// here), the box unticks and says why at every try.
+TEST_F(OptionsWindow, QuickRestoreThatCannotRunUnticksAndSaysWhyEveryTime)
+{
+    if (quick_restore_available())
+        GTEST_SKIP() << "this display gives a working hotkey";
+    for (const char16_t* key : {u"", u"0"}) {
+        g.options.quick_restore_key = key;
+        g.options.quick_restore_enabled = false;
+        open();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            boxes.seen.clear();
+            click_box(W::IDC_QUICK_RESTORE);
+            EXPECT_FALSE(box(W::IDC_QUICK_RESTORE)->isChecked());
+            EXPECT_FALSE(window->control(W::IDC_CONFIGURE)->isEnabled());
+            EXPECT_FALSE(g.options.quick_restore_enabled);
+            EXPECT_TRUE(boxes.saw(
+                QStringLiteral("The quick-restore hotkey needs an X11 display; it is not available on this desktop.")))
+                << attempt;
+        }
+        EXPECT_TRUE(g.options.quick_restore_alt);
+        EXPECT_FALSE(g.options.quick_restore_ctrl || g.options.quick_restore_shift);
+        EXPECT_EQ(g.options.quick_restore_key, u"Q");
+        window.reset();
+        g.options.quick_restore_alt = false;
+    }
+}
+
+// On an X server (the options.quick_restore_on_x test): the first "Enable" of a fresh profile
+// gives a ticked box and Alt+Q reaching the main window from the keyboard; a combination the
+// desktop refuses unticks the box and says why every time.
+TEST_F(OptionsWindow, QuickRestoreOnXWorksAtTheFirstEnableAndRefusalsAreSaidEveryTime)
+{
+    if (!quick_restore_available())
+        GTEST_SKIP() << "needs an X display";
+    g.paths.keyboard_hook_library = to_u16(bin_dir() + QStringLiteral("/libvarn32kbhook.so"));
+    struct counter : QObject {
+        int restores = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == event_type(WM_APP_QUICK_RESTORE))
+                ++restores;
+            return false;
+        }
+    } hotkey;
+    QWidget main;
+    main.installEventFilter(&hotkey);
+    g.main_window = &main;
+    open();
+
+    click_box(W::IDC_QUICK_RESTORE);
+    EXPECT_TRUE(box(W::IDC_QUICK_RESTORE)->isChecked());
+    EXPECT_TRUE(window->control(W::IDC_CONFIGURE)->isEnabled());
+    EXPECT_TRUE(boxes.seen.empty()) << (boxes.seen.empty() ? std::string() : boxes.seen[0].text.toStdString());
+    EXPECT_TRUE(g.options.quick_restore_alt);
+    EXPECT_EQ(g.options.quick_restore_key, u"Q");
+    ASSERT_TRUE(quick_restore_hook_installed());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+q")}), 0);
+    EXPECT_TRUE(wait_until([&] { return hotkey.restores > 0; }, 10000));
+    click_box(W::IDC_QUICK_RESTORE);
+    EXPECT_FALSE(quick_restore_hook_installed());
+
+    // No modifier: the desktop would lose the key everywhere, so it is refused.
+    g.options.quick_restore_alt = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        boxes.seen.clear();
+        click_box(W::IDC_QUICK_RESTORE);
+        EXPECT_FALSE(box(W::IDC_QUICK_RESTORE)->isChecked()) << attempt;
+        EXPECT_FALSE(g.options.quick_restore_enabled) << attempt;
+        EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to setup keyboard hook\n\nQ: the combination needs Alt, Ctrl or Shift.")))
+            << attempt;
+    }
+    remove_quick_restore_hook();
+}
+
 TEST_F(OptionsWindow, SkinListSelectsTheSettingAndEndsWithClassic)
 {
     for (const auto& [name, index] : {std::pair{u"freelancer", 0}, std::pair{u"Ocean", 1}}) {
@@ -354,11 +443,21 @@ TEST_F(OptionsWindow, SkinListSelectsTheSettingAndEndsWithClassic)
     EXPECT_EQ(g.options.skin_name, u"classic");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(quits, 1);
-    EXPECT_TRUE(g.restart_on_exit);
+    EXPECT_TRUE(window->result().restart);
+    EXPECT_FALSE(g.restart_on_exit);
     open();
     window->control<QComboBox>(W::IDC_SKIN)->setCurrentIndex(1);
     EXPECT_EQ(g.options.skin_name, u"Ocean");
     EXPECT_EQ(quits, 2);
+    window.reset();
+
+    // Opened by the main window, the result reaches the global state: a new copy starts at exit.
+    QWidget main;
+    when_modal<W>([](W* options) { options->control<QComboBox>(W::IDC_SKIN)->setCurrentIndex(0); });
+    run_options_window(&main);
+    EXPECT_EQ(g.options.skin_name, u"freelancer");
+    EXPECT_TRUE(g.restart_on_exit);
+    EXPECT_FALSE(g.options_window_open);
 }
 
 TEST_F(OptionsWindow, ClearNowWipesThePasswordAndHidesItself)
@@ -400,7 +499,7 @@ TEST_F(OptionsWindow, VolumeLabel)
 
 TEST_F(OptionsWindow, AboutNamesTheProgramAndTheSecureMemory)
 {
-    const QString text = W::about_text();
+    const QString text = W::about_text(QString(), g.options.safebuffers_type);
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nSystem: SafeBuffers Type-")));
     const QString kind = text.section(QStringLiteral("Type-"), -1);
     EXPECT_TRUE(QStringList({"I/AWE", "II/VirtualLock", "III/Paged"}).contains(kind)) << kind.toStdString();

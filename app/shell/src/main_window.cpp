@@ -62,7 +62,6 @@ main_window::main_window()
     g.run_dropped_items = [this] {
         QCoreApplication::postEvent(this, new private_message_event(WM_APP_PROCESS_DROP_LIST));
     };
-    connect_options_window_effects();
     setObjectName(QString::fromUtf16(instance_name));
     setWindowTitle(QStringLiteral("Quenderlock"));
     setWindowIcon(load_icon(IDR_MAINFRAME));
@@ -514,7 +513,7 @@ void main_window::mousePressEvent(QMouseEvent* e)
         } else if (e->modifiers() & Qt::ControlModifier) {
             open_log_viewer(CLogViewerDlg::mode_on_request);
         } else {
-            run_options_window(this, {[this] { apply_always_on_top(); }, {}});
+            run_options_window(this);
         }
         return;
     }
