@@ -7,7 +7,7 @@
 namespace {
 
 const QString info_path = QStringLiteral("/redist/q/quenderlock/checkforupdate.dat");
-const QString installer_path = QStringLiteral("/redist/q/quenderlock/quenderlock_setup.exe");
+const QString installer_path = QStringLiteral("/redist/q/quenderlock/quenderlock_setup.deb");
 
 } // namespace
 
