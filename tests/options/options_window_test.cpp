@@ -28,6 +28,8 @@
 #include "quenderlock/update_check.h"
 #include "quenderlock/volume_dlg.h"
 #include "varn32/ini.h"
+#include "varn32cipher/safe_buffer.h"
+#include "varn32reg/default_application.h"
 #include "varn32reg/xdg_folders.h"
 #include "varn32ctrl/command.h"
 #include "varn32ctrl/static_context_sensitive_vn.h"
@@ -163,6 +165,16 @@ TEST_F(OptionsWindow, EveryOptionBoxRoundTripsThroughTheSettingsFile)
         }
     }
     EXPECT_EQ(on_top_applied, 2);
+}
+
+// The switches speak of what they change on this system.
+TEST_F(OptionsWindow, SwitchesNameTheLinuxThingsTheyChange)
+{
+    open();
+    EXPECT_EQ(box(W::IDC_SHELL_EXTENSION)->text(), QStringLiteral("Enable Shell Ex&tension (File Manager)"));
+    EXPECT_EQ(box(W::IDC_PAGEFILE)->text(), QStringLiteral("Clear Swap Space on System S&hutdown"));
+    EXPECT_EQ(swap_switch_failure(std::string()),
+              QStringLiteral("Unable to set 'Clear swap space at system shutdown'. You may not have permission to do so."));
 }
 
 TEST_F(OptionsWindow, BoxesThatShowOrEnableAnotherControl)
@@ -499,11 +511,36 @@ TEST_F(OptionsWindow, VolumeLabel)
 
 TEST_F(OptionsWindow, AboutNamesTheProgramAndTheSecureMemory)
 {
-    const QString text = W::about_text(QString(), g.options.safebuffers_type);
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\nSystem: SafeBuffers Type-")));
-    const QString kind = text.section(QStringLiteral("Type-"), -1);
-    EXPECT_TRUE(QStringList({"I/AWE", "II/VirtualLock", "III/Paged"}).contains(kind)) << kind.toStdString();
+    // The kind the program's buffers actually receive, each kind forced by making the better
+    // ones fail as on a kernel without them.
+    const struct {
+        std::vector<int> disabled;
+        const char* says;
+    } kinds[] = {
+        {{}, nullptr},   // whatever this machine gives
+        {{SafeBuffer::type_secret}, "SafeBuffers in locked memory (mlock), never swapped"},
+        {{SafeBuffer::type_secret, SafeBuffer::type_locked}, "SafeBuffers in ordinary memory (not locked), may be swapped"},
+    };
+    for (const auto& k : kinds) {
+        for (int type : k.disabled)
+            safe_buffer_testing::set_type_disabled(type, true);
+        const QString text = W::about_text(QStringLiteral("System: Debian GNU/Linux 12"), 0);
+        for (int type : k.disabled)
+            safe_buffer_testing::set_type_disabled(type, false);
+        const QString line = text.section(QStringLiteral("\r\n"), -1);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("System: Debian GNU/Linux 12\r\nSystem: SafeBuffers "))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Type-"))) << text.toStdString();
+        if (k.says)
+            EXPECT_EQ(line, QStringLiteral("System: ") + QString::fromLatin1(k.says));
+        else
+            EXPECT_TRUE(line.startsWith(QStringLiteral("System: SafeBuffers in "))) << line.toStdString();
+    }
+    // "DisableSafeBuffers": ordinary memory, said so.
+    EXPECT_TRUE(W::about_text(QString(), SafeBuffer::paged).endsWith(QStringLiteral("may be swapped")));
 
+    // The box shows this machine's description as the program gathers it.
+    g.system_information.set_default_handler_query(varn32reg::default_application);
+    g.system_information.detect();
     open();
     QString title, version;
     when_modal<CVersionInfoDlgVN>([&](CVersionInfoDlgVN* about) {

@@ -437,12 +437,26 @@ void COptionsWindowDlg::link_minimize()
         host_.minimize_to_tray();
 }
 
+QString COptionsWindowDlg::secure_memory_text(int type)
+{
+    switch (type) {
+    case SafeBuffer::type_secret:
+        return QStringLiteral("SafeBuffers in secret memory (memfd_secret), never swapped");
+    case SafeBuffer::type_locked:
+        return QStringLiteral("SafeBuffers in locked memory (mlock), never swapped");
+    case SafeBuffer::type_paged:
+        return QStringLiteral("SafeBuffers in ordinary memory (not locked), may be swapped");
+    default:
+        return QStringLiteral("SafeBuffers unavailable");
+    }
+}
+
 QString COptionsWindowDlg::about_text(const QString& system_description, int safebuffers_type)
 {
+    // The kind a buffer of the program's setting receives now, as the password's would.
     SafeBuffer probe;
     probe.Allocate(4096, safebuffers_type);
-    QString kind = to_qstring(SafeBuffer::type_name(probe.type()));
-    return QStringLiteral("%1\r\n%2").arg(system_description, QStringLiteral("System: SafeBuffers Type-%1").arg(kind));
+    return QStringLiteral("%1\r\nSystem: %2").arg(system_description, secure_memory_text(probe.type()));
 }
 
 void COptionsWindowDlg::link_about()

@@ -79,6 +79,8 @@ public:
     // The text of the About box's details: the system description and the memory kind a test
     // secure buffer of that SafeBuffers type receives.
     static QString about_text(const QString& system_description, int safebuffers_type);
+    // That memory kind (a SafeBuffer type) in this system's words.
+    static QString secure_memory_text(int type);
 
 protected:
     bool OnInitDialog() override;
