@@ -16,6 +16,7 @@
 #include "program/help_pages.h"
 #include "program/helper_programs.h"
 #include "program/swap_switch.h"
+#include "quenderlock/create_sfx_file_dlg.h"
 #include "quenderlock/encrypt_folders_on_exit_dlg.h"
 #include "quenderlock/folder_bookmarks_dlg.h"
 #include "quenderlock/help_link.h"
@@ -175,6 +176,19 @@ TEST_F(OptionsWindow, SwitchesNameTheLinuxThingsTheyChange)
     EXPECT_EQ(box(W::IDC_PAGEFILE)->text(), QStringLiteral("Clear Swap Space on System S&hutdown"));
     EXPECT_EQ(swap_switch_failure(std::string()),
               QStringLiteral("Unable to set 'Clear swap space at system shutdown'. You may not have permission to do so."));
+}
+
+// Create SFX says what it makes: a Windows program, without a list of dated versions.
+TEST_F(OptionsWindow, CreateSfxNamesWindowsAsTheTarget)
+{
+    CCreateSfxFileDlg dialog(QStringLiteral("/nonexistent/win32.sfx"));
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("These Quenderlock SFX files are independent Windows programs: they "
+                                              "decrypt on Windows computers without Quenderlock installed.")))
+        << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("XP")));
 }
 
 TEST_F(OptionsWindow, BoxesThatShowOrEnableAnotherControl)
