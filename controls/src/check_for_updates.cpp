@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressDialog>
+#include <QUrl>
 #include <cstdio>
 #include <optional>
 
@@ -117,9 +119,12 @@ bool CUpdaterDlgVN::CheckForUpdates(QWidget* parent, const QString& local_versio
                mb::ok_cancel | mb::icon_question) != mb::id_ok)
         return false;
 
-    QString chosen = QStringLiteral("setup.exe");
-    if (save_as && !browse_saveas_filename(parent, QString(), {{QStringLiteral("Executable Files"), QStringLiteral("*.exe")}},
-                                           0, QStringLiteral(".exe"), chosen))
+    // The installer is the Debian package; it is offered under its own name.
+    QString chosen = QFileInfo(QUrl(installer_address).path()).fileName();
+    if (chosen.isEmpty())
+        chosen = QStringLiteral("quenderlock_setup.deb");
+    if (save_as && !browse_saveas_filename(parent, QString(), {{QStringLiteral("Debian packages"), QStringLiteral("*.deb")}},
+                                           0, QStringLiteral(".deb"), chosen))
         return false;
 
     CUpdaterDlgVN updater(installer_address, parent);
@@ -149,5 +154,6 @@ bool CUpdaterDlgVN::CheckForUpdates(QWidget* parent, const QString& local_versio
                mb::ok | mb::icon_error);
         return false;
     }
+    // The desktop's opener gives a package to its software installer.
     return open_browser_to(path);
 }

@@ -11,6 +11,7 @@
 #include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/options_window_dlg.h"
+#include "quenderlock/options_window_hooks.h"
 #include "quenderlock/session_end.h"
 #include "varn32ctrl/list_ctrl_vn.h"
 #include "varn32qt/message_boxes.h"
@@ -131,7 +132,7 @@ TEST(EncryptOnExit, TheSessionsEndClosesAnOpenOptionsWindow)
         if (still_open)
             options->close();
     });
-    run_options_window(window.get(), {});
+    run_options_window(window.get());
     EXPECT_TRUE(allowed);   // nothing listed for logging off
     EXPECT_FALSE(still_open);
     EXPECT_FALSE(s.g().options_window_open);

@@ -2,7 +2,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QStandardPaths>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -14,15 +16,21 @@
 #include "program/help_pages.h"
 #include "program/helper_programs.h"
 #include "program/swap_switch.h"
+#include "quenderlock/create_sfx_file_dlg.h"
 #include "quenderlock/encrypt_folders_on_exit_dlg.h"
 #include "quenderlock/folder_bookmarks_dlg.h"
 #include "quenderlock/help_link.h"
 #include "quenderlock/main_window.h"
 #include "quenderlock/option_effects.h"
 #include "quenderlock/options_window_dlg.h"
+#include "quenderlock/options_window_hooks.h"
+#include "quenderlock/private_messages.h"
+#include "quenderlock/quick_restore.h"
 #include "quenderlock/update_check.h"
 #include "quenderlock/volume_dlg.h"
 #include "varn32/ini.h"
+#include "varn32cipher/safe_buffer.h"
+#include "varn32reg/default_application.h"
 #include "varn32reg/xdg_folders.h"
 #include "varn32ctrl/command.h"
 #include "varn32ctrl/static_context_sensitive_vn.h"
@@ -67,8 +75,8 @@ void click_link(QWidget* window, int id)
     QTest::mouseClick(link, Qt::LeftButton);
 }
 
-// The Options window shown without a modal loop, over a fresh global state whose settings file
-// lives in the test's folder.
+// The Options window shown without a modal loop, given what the main window gives it from a
+// fresh global state whose settings file lives in the test's folder.
 class OptionsWindow : public ::testing::Test {
 protected:
     program_state state;
@@ -77,6 +85,8 @@ protected:
     int on_top_applied = 0;
     int quits = 0;
     std::unique_ptr<W> window;
+    // A hotkey that runs whenever it is switched on, as on a desktop with an X display.
+    bool hotkey_stand_in = false;
 
     void SetUp() override
     {
@@ -93,7 +103,12 @@ protected:
 
     W& open()
     {
-        window = std::make_unique<W>(options_window_host{[this] { ++on_top_applied; }, [this] { ++quits; }});
+        options_window_host host = options_window_host_for(g.main_window);
+        host.apply_always_on_top = [this] { ++on_top_applied; };
+        host.quit = [this] { ++quits; };
+        if (hotkey_stand_in)
+            host.set_quick_restore = [this](bool on, QString&) { return g.options.quick_restore_enabled = on; };
+        window = std::make_unique<W>(std::move(host));
         window->show();
         return *window;
     }
@@ -130,6 +145,7 @@ TEST_F(OptionsWindow, EveryOptionBoxRoundTripsThroughTheSettingsFile)
         {W::IDC_SOUNDS, u"EnableSounds", &quenderlock::_program_options::sounds_enabled},
         {W::IDC_QUICK_RESTORE, u"EnableQuickRestore", &quenderlock::_program_options::quick_restore_enabled},
     };
+    hotkey_stand_in = true;
     settings_file file(g.paths.settings_file);
     quenderlock::_program_options scratch;
     file.load(scratch);   // a settings file is written only once it was read
@@ -152,10 +168,34 @@ TEST_F(OptionsWindow, EveryOptionBoxRoundTripsThroughTheSettingsFile)
     EXPECT_EQ(on_top_applied, 2);
 }
 
+// The switches speak of what they change on this system.
+TEST_F(OptionsWindow, SwitchesNameTheLinuxThingsTheyChange)
+{
+    open();
+    EXPECT_EQ(box(W::IDC_SHELL_EXTENSION)->text(), QStringLiteral("Enable Shell Ex&tension (File Manager)"));
+    EXPECT_EQ(box(W::IDC_PAGEFILE)->text(), QStringLiteral("Clear Swap Space on System S&hutdown"));
+    EXPECT_EQ(swap_switch_failure(std::string()),
+              QStringLiteral("Unable to set 'Clear swap space at system shutdown'. You may not have permission to do so."));
+}
+
+// Create SFX says what it makes: a Windows program, without a list of dated versions.
+TEST_F(OptionsWindow, CreateSfxNamesWindowsAsTheTarget)
+{
+    CCreateSfxFileDlg dialog(QStringLiteral("/nonexistent/win32.sfx"));
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("These Quenderlock SFX files are independent Windows programs: they "
+                                              "decrypt on Windows computers without Quenderlock installed.")))
+        << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("XP")));
+}
+
 TEST_F(OptionsWindow, BoxesThatShowOrEnableAnotherControl)
 {
     g.options.sounds_enabled = true;
     g.options.quick_restore_enabled = false;
+    hotkey_stand_in = true;
     open();
     EXPECT_TRUE(window->control(W::IDC_SET_VOLUME)->isVisible());
     EXPECT_FALSE(window->control(W::IDC_CONFIGURE)->isEnabled());
@@ -175,29 +215,49 @@ TEST_F(OptionsWindow, BoxesThatShowOrEnableAnotherControl)
 
 // Each system switch changes the desktop for real (in the test's own XDG folders and system
 // image) and shows the state it finds afterwards; switching off takes it all away again.
-TEST_F(OptionsWindow, SystemSwitchesChangeTheSystemAndShowTheRealState)
-{
-    const QString root = state.folder() + QStringLiteral("/system");
-    QDir().mkpath(root);
-    install_helper_into(root);
-    option_effects::set_system_root(root.toStdString());
-    g.paths.program_folder = to_u16(bin_dir() + QStringLiteral("/"));
-    const QString data = QString::fromStdString(varn32reg::data_home());
-    const QString config = QString::fromStdString(varn32reg::config_home());
-    struct switch_case {
-        int id;
-        QString made;   // what switching on writes
-    };
-    const switch_case cases[] = {
-        {W::IDC_START_AT_LOGON, config + QStringLiteral("/autostart/quenderlock.desktop")},
-        {W::IDC_PAGEFILE, root + QStringLiteral("/etc/systemd/system/quenderlock-swapwipe.service")},
-        {W::IDC_ASSOCIATION, data + QStringLiteral("/applications/quenderlock_file.desktop")},
-        {W::IDC_SHELL_EXTENSION, data + QStringLiteral("/kio/servicemenus/quenderlock-drp.desktop")},
-    };
-    open();
-    for (const switch_case& c : cases) {
-        if (c.id == W::IDC_PAGEFILE && QStandardPaths::findExecutable(QStringLiteral("systemctl")).isEmpty())
-            continue;
+struct switch_case {
+    int id;
+    QString made;   // what switching on writes
+};
+
+class SystemSwitches : public OptionsWindow {
+protected:
+    QString root;
+    QByteArray old_config, old_data;
+    void SetUp() override
+    {
+        OptionsWindow::SetUp();
+        // XDG folders of the test's own, apart from the other tests running beside it.
+        old_config = qgetenv("XDG_CONFIG_HOME");
+        old_data = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(state.make_folder(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(state.make_folder(QStringLiteral("data"))));
+        root = state.folder() + QStringLiteral("/system");
+        QDir().mkpath(root);
+        install_helper_into(root);
+        option_effects::set_system_root(root.toStdString());
+        g.paths.program_folder = to_u16(bin_dir() + QStringLiteral("/"));
+    }
+    void TearDown() override
+    {
+        option_effects::set_system_root({});
+        OptionsWindow::TearDown();
+        qputenv("XDG_CONFIG_HOME", old_config);
+        qputenv("XDG_DATA_HOME", old_data);
+    }
+    // The switches that write only the user's own XDG folders.
+    static std::vector<switch_case> per_user_switches()
+    {
+        const QString data = QString::fromStdString(varn32reg::data_home());
+        const QString config = QString::fromStdString(varn32reg::config_home());
+        return {
+            {W::IDC_START_AT_LOGON, config + QStringLiteral("/autostart/quenderlock.desktop")},
+            {W::IDC_ASSOCIATION, data + QStringLiteral("/applications/quenderlock_file.desktop")},
+            {W::IDC_SHELL_EXTENSION, data + QStringLiteral("/kio/servicemenus/quenderlock-drp.desktop")},
+        };
+    }
+    void switch_on_and_off(const switch_case& c)
+    {
         boxes.seen.clear();
         ASSERT_TRUE(box(c.id)->isEnabled()) << c.id;
         click_box(c.id);
@@ -206,7 +266,18 @@ TEST_F(OptionsWindow, SystemSwitchesChangeTheSystemAndShowTheRealState)
         click_box(c.id);
         EXPECT_FALSE(box(c.id)->isChecked()) << c.id;
         EXPECT_FALSE(QFileInfo::exists(c.made)) << c.made.toStdString();
+        EXPECT_TRUE(boxes.seen.empty()) << c.id;
     }
+};
+
+TEST_F(SystemSwitches, SystemSwitchesChangeTheSystemAndShowTheRealState)
+{
+    std::vector<switch_case> cases = per_user_switches();
+    if (!QStandardPaths::findExecutable(QStringLiteral("systemctl")).isEmpty())
+        cases.push_back({W::IDC_PAGEFILE, root + QStringLiteral("/etc/systemd/system/quenderlock-swapwipe.service")});
+    open();
+    for (const switch_case& c : cases)
+        switch_on_and_off(c);
     EXPECT_FALSE(g.options.start_at_logon);
     EXPECT_FALSE(g.options.pagefile_cleared);
     // The extension needs the association, which it makes first; taking the association away
@@ -216,7 +287,20 @@ TEST_F(OptionsWindow, SystemSwitchesChangeTheSystemAndShowTheRealState)
     click_box(W::IDC_ASSOCIATION);
     EXPECT_FALSE(box(W::IDC_SHELL_EXTENSION)->isChecked());
     EXPECT_FALSE(box(W::IDC_ASSOCIATION)->isChecked());
-    option_effects::set_system_root({});
+}
+
+// A user outside the administrators' groups switches everything of their own; only the swap
+// unit, which is the machine's, stays off limits, and its box says why.
+TEST_F(SystemSwitches, PerUserSwitchesWorkForEveryUserAndOnlyTheSwapSwitchNeedsAnAdministrator)
+{
+    g.options.is_admin = false;
+    open();
+    for (const switch_case& c : per_user_switches())
+        switch_on_and_off(c);
+    EXPECT_FALSE(box(W::IDC_PAGEFILE)->isEnabled());
+    EXPECT_EQ(box(W::IDC_PAGEFILE)->toolTip(),
+              QStringLiteral("Only an administrator (a member of sudo, wheel or admin) can change this."));
+    EXPECT_TRUE(box(W::IDC_OBFUSCATE)->isEnabled());
 }
 
 // Without the registration tool beside the program the switch says so and stays off.
@@ -285,13 +369,80 @@ TEST_F(OptionsWindow, AMissingRegistrationToolIsSaid)
     EXPECT_FALSE(box(W::IDC_SHELL_EXTENSION)->isChecked());
 }
 
-TEST_F(OptionsWindow, SystemSwitchesAreForAdministratorsOnly)
+// Quick Restore in a profile that never chose a combination (none, or the "0" a settings file
+// keeps for none): the first "Enable" takes Alt+Q. Where the hotkey cannot run (no X display
+// here), the box unticks and says why at every try.
+TEST_F(OptionsWindow, QuickRestoreThatCannotRunUnticksAndSaysWhyEveryTime)
 {
-    g.options.is_admin = false;
+    if (quick_restore_available())
+        GTEST_SKIP() << "this display gives a working hotkey";
+    for (const char16_t* key : {u"", u"0"}) {
+        g.options.quick_restore_key = key;
+        g.options.quick_restore_enabled = false;
+        open();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            boxes.seen.clear();
+            click_box(W::IDC_QUICK_RESTORE);
+            EXPECT_FALSE(box(W::IDC_QUICK_RESTORE)->isChecked());
+            EXPECT_FALSE(window->control(W::IDC_CONFIGURE)->isEnabled());
+            EXPECT_FALSE(g.options.quick_restore_enabled);
+            EXPECT_TRUE(boxes.saw(
+                QStringLiteral("The quick-restore hotkey needs an X11 display; it is not available on this desktop.")))
+                << attempt;
+        }
+        EXPECT_TRUE(g.options.quick_restore_alt);
+        EXPECT_FALSE(g.options.quick_restore_ctrl || g.options.quick_restore_shift);
+        EXPECT_EQ(g.options.quick_restore_key, u"Q");
+        window.reset();
+        g.options.quick_restore_alt = false;
+    }
+}
+
+// On an X server (the options.quick_restore_on_x test): the first "Enable" of a fresh profile
+// gives a ticked box and Alt+Q reaching the main window from the keyboard; a combination the
+// desktop refuses unticks the box and says why every time.
+TEST_F(OptionsWindow, QuickRestoreOnXWorksAtTheFirstEnableAndRefusalsAreSaidEveryTime)
+{
+    if (!quick_restore_available())
+        GTEST_SKIP() << "needs an X display";
+    g.paths.keyboard_hook_library = to_u16(bin_dir() + QStringLiteral("/libvarn32kbhook.so"));
+    struct counter : QObject {
+        int restores = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == event_type(WM_APP_QUICK_RESTORE))
+                ++restores;
+            return false;
+        }
+    } hotkey;
+    QWidget main;
+    main.installEventFilter(&hotkey);
+    g.main_window = &main;
     open();
-    for (int id : {W::IDC_START_AT_LOGON, W::IDC_PAGEFILE, W::IDC_ASSOCIATION, W::IDC_SHELL_EXTENSION})
-        EXPECT_FALSE(box(id)->isEnabled()) << id;
-    EXPECT_TRUE(box(W::IDC_OBFUSCATE)->isEnabled());
+
+    click_box(W::IDC_QUICK_RESTORE);
+    EXPECT_TRUE(box(W::IDC_QUICK_RESTORE)->isChecked());
+    EXPECT_TRUE(window->control(W::IDC_CONFIGURE)->isEnabled());
+    EXPECT_TRUE(boxes.seen.empty()) << (boxes.seen.empty() ? std::string() : boxes.seen[0].text.toStdString());
+    EXPECT_TRUE(g.options.quick_restore_alt);
+    EXPECT_EQ(g.options.quick_restore_key, u"Q");
+    ASSERT_TRUE(quick_restore_hook_installed());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+q")}), 0);
+    EXPECT_TRUE(wait_until([&] { return hotkey.restores > 0; }, 10000));
+    click_box(W::IDC_QUICK_RESTORE);
+    EXPECT_FALSE(quick_restore_hook_installed());
+
+    // No modifier: the desktop would lose the key everywhere, so it is refused.
+    g.options.quick_restore_alt = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        boxes.seen.clear();
+        click_box(W::IDC_QUICK_RESTORE);
+        EXPECT_FALSE(box(W::IDC_QUICK_RESTORE)->isChecked()) << attempt;
+        EXPECT_FALSE(g.options.quick_restore_enabled) << attempt;
+        EXPECT_TRUE(boxes.saw(QStringLiteral("Unable to setup keyboard hook\n\nQ: the combination needs Alt, Ctrl or Shift.")))
+            << attempt;
+    }
+    remove_quick_restore_hook();
 }
 
 TEST_F(OptionsWindow, SkinListSelectsTheSettingAndEndsWithClassic)
@@ -318,11 +469,21 @@ TEST_F(OptionsWindow, SkinListSelectsTheSettingAndEndsWithClassic)
     EXPECT_EQ(g.options.skin_name, u"classic");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(quits, 1);
-    EXPECT_TRUE(g.restart_on_exit);
+    EXPECT_TRUE(window->result().restart);
+    EXPECT_FALSE(g.restart_on_exit);
     open();
     window->control<QComboBox>(W::IDC_SKIN)->setCurrentIndex(1);
     EXPECT_EQ(g.options.skin_name, u"Ocean");
     EXPECT_EQ(quits, 2);
+    window.reset();
+
+    // Opened by the main window, the result reaches the global state: a new copy starts at exit.
+    QWidget main;
+    when_modal<W>([](W* options) { options->control<QComboBox>(W::IDC_SKIN)->setCurrentIndex(0); });
+    run_options_window(&main);
+    EXPECT_EQ(g.options.skin_name, u"freelancer");
+    EXPECT_TRUE(g.restart_on_exit);
+    EXPECT_FALSE(g.options_window_open);
 }
 
 TEST_F(OptionsWindow, ClearNowWipesThePasswordAndHidesItself)
@@ -364,11 +525,36 @@ TEST_F(OptionsWindow, VolumeLabel)
 
 TEST_F(OptionsWindow, AboutNamesTheProgramAndTheSecureMemory)
 {
-    const QString text = W::about_text();
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\nSystem: SafeBuffers Type-")));
-    const QString kind = text.section(QStringLiteral("Type-"), -1);
-    EXPECT_TRUE(QStringList({"I/AWE", "II/VirtualLock", "III/Paged"}).contains(kind)) << kind.toStdString();
+    // The kind the program's buffers actually receive, each kind forced by making the better
+    // ones fail as on a kernel without them.
+    const struct {
+        std::vector<int> disabled;
+        const char* says;
+    } kinds[] = {
+        {{}, nullptr},   // whatever this machine gives
+        {{SafeBuffer::type_secret}, "SafeBuffers in locked memory (mlock), never swapped"},
+        {{SafeBuffer::type_secret, SafeBuffer::type_locked}, "SafeBuffers in ordinary memory (not locked), may be swapped"},
+    };
+    for (const auto& k : kinds) {
+        for (int type : k.disabled)
+            safe_buffer_testing::set_type_disabled(type, true);
+        const QString text = W::about_text(QStringLiteral("System: Debian GNU/Linux 12"), 0);
+        for (int type : k.disabled)
+            safe_buffer_testing::set_type_disabled(type, false);
+        const QString line = text.section(QStringLiteral("\r\n"), -1);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("System: Debian GNU/Linux 12\r\nSystem: SafeBuffers "))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Type-"))) << text.toStdString();
+        if (k.says)
+            EXPECT_EQ(line, QStringLiteral("System: ") + QString::fromLatin1(k.says));
+        else
+            EXPECT_TRUE(line.startsWith(QStringLiteral("System: SafeBuffers in "))) << line.toStdString();
+    }
+    // "DisableSafeBuffers": ordinary memory, said so.
+    EXPECT_TRUE(W::about_text(QString(), SafeBuffer::paged).endsWith(QStringLiteral("may be swapped")));
 
+    // The box shows this machine's description as the program gathers it.
+    g.system_information.set_default_handler_query(varn32reg::default_application);
+    g.system_information.detect();
     open();
     QString title, version;
     when_modal<CVersionInfoDlgVN>([&](CVersionInfoDlgVN* about) {
@@ -407,6 +593,38 @@ TEST_F(OptionsWindow, UtilitiesExpandAndCollapse)
 
     QTest::mouseClick(expand, Qt::LeftButton);
     EXPECT_EQ(window->size(), collapsed);
+}
+
+// The header's links: each holds its whole text, and neighbours in a row stand apart with a
+// separator between them, so that no two read as one phrase.
+TEST_F(OptionsWindow, HeaderLinksStandApartWithASeparatorBetweenNeighbours)
+{
+    open();
+    const std::vector<std::vector<int>> rows = {{W::IDC_CLOSE, W::IDC_MINIMIZE_TO_TRAY, W::IDC_CHECK_UPDATES},
+                                                {W::IDC_HELP, W::IDC_ABOUT, W::IDC_QUIT}};
+    const auto separators = window->findChildren<CStaticColorVN*>(QStringLiteral("link_separator"));
+    EXPECT_EQ(separators.size(), 4);
+    for (const auto& row : rows) {
+        const CStaticContextSensitiveVN* previous = nullptr;
+        for (int id : row) {
+            auto* link = find_control<CStaticContextSensitiveVN>(window.get(), id);
+            ASSERT_NE(link, nullptr) << id;
+            EXPECT_GE(link->width(), QFontMetrics(link->text_font()).horizontalAdvance(link->text())) << id;
+            if (previous) {
+                const QRect left = previous->geometry(), right = link->geometry();
+                EXPECT_GE(right.left() - left.right(), 12) << id;
+                int between = 0;
+                for (const CStaticColorVN* separator : separators) {
+                    const QRect r = separator->geometry();
+                    if (r.left() > left.right() && r.right() < right.left() && r.intersects(QRect(r.left(), left.top(), 1, left.height())))
+                        ++between;
+                }
+                EXPECT_EQ(between, 1) << id;
+            }
+            previous = link;
+        }
+    }
+    keep_screenshot(*window, QStringLiteral("options_window_header"));
 }
 
 TEST_F(OptionsWindow, LinksCloseAndQuit)

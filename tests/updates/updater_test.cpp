@@ -18,7 +18,7 @@
 namespace {
 
 const QByteArray info_path = "/redist/q/quenderlock/checkforupdate.dat";
-const QByteArray installer_path = "/redist/q/quenderlock/quenderlock_setup.exe";
+const QByteArray installer_path = "/redist/q/quenderlock/quenderlock_setup.deb";
 const QByteArray checksum_path = installer_path + ".sha256";
 const QString local_version = QStringLiteral("Version 0.9 beta");
 
@@ -32,7 +32,7 @@ QByteArray installer_bytes(int size)
 
 QByteArray sha256_line(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  quenderlock_setup.exe\n";
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  quenderlock_setup.deb\n";
 }
 
 // One update check against the test's own server, with its answers to the boxes and the save
@@ -47,7 +47,7 @@ protected:
         QFile file(version_file_);
         file.open(QIODevice::WriteOnly);
         file.write(local_version.toUtf8() + "\n");
-        chosen_ = QDir(dir_.path()).filePath(QStringLiteral("setup.exe"));
+        chosen_ = QDir(dir_.path()).filePath(QStringLiteral("quenderlock_setup.deb"));
         varn32qt_testing::set_dialog_answerer([this](const varn32qt_testing::dialog_request& r, QStringList& out) {
             save_requests_.push_back(r);
             if (cancel_save_)
@@ -195,8 +195,12 @@ TEST_F(update_check, AnyDifferenceInTheVersionTextIsAnUpdate)
     EXPECT_FALSE(server_.requests.contains(checksum_path));
     ASSERT_FALSE(save_requests_.empty());
     EXPECT_EQ(save_requests_.back().kind, varn32qt_testing::dialog_kind::save_file);
-    EXPECT_EQ(save_requests_.back().default_extension, QStringLiteral(".exe"));
-    EXPECT_EQ(save_requests_.back().initial, QStringLiteral("setup.exe"));
+    // The Debian package, offered under its own name.
+    EXPECT_EQ(save_requests_.back().default_extension, QStringLiteral(".deb"));
+    EXPECT_EQ(save_requests_.back().initial, QStringLiteral("quenderlock_setup.deb"));
+    ASSERT_EQ(save_requests_.back().filters.size(), 1);
+    EXPECT_EQ(save_requests_.back().filters[0].name, QStringLiteral("Debian packages"));
+    EXPECT_EQ(save_requests_.back().filters[0].pattern, QStringLiteral("*.deb"));
 }
 
 TEST_F(update_check, NoAnswerFromTheServerOffersTheWebSite)

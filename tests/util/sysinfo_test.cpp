@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -83,8 +84,47 @@ TEST_F(SysinfoTree, LineForms)
     const auto virt = text().find("\r\nSystem: Virt. ");
     ASSERT_NE(virt, std::string::npos);
     EXPECT_GT(number_before(text(), text().find("MB /", virt)), 0);
-    const std::string page = "\r\nSystem: Page   1023MB / 1024MB";
-    EXPECT_EQ(text().substr(text().size() - page.size()), page);
+    const std::string swap = "\r\nSystem: Swap used     1MB / 1024MB";
+    EXPECT_EQ(text().substr(text().size() - swap.size()), swap);
+}
+
+// The browser: the https handler the desktop names (xdg-mime, asked through the query), then
+// the http one, then the mimeapps.list files; shown by its entry's Name, or by its id.
+TEST_F(SysinfoTree, BrowserFromTheDesktopsDefaultHandler)
+{
+    root_.write("config/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=lynx.desktop;\n");
+    root_.write("data/applications/firefox-esr.desktop", "[Desktop Entry]\nName=Firefox ESR\nExec=firefox\n");
+    root_.write("data/applications/lynx.desktop", "[Desktop Entry]\nName=Lynx\nExec=lynx\n");
+    struct row {
+        std::map<std::string, std::string> answers;   // what the desktop names per type
+        const char* shown;
+    };
+    const row rows[] = {
+        {{{"x-scheme-handler/https", "firefox-esr.desktop"}, {"x-scheme-handler/http", "lynx.desktop"}}, "Firefox ESR"},
+        {{{"x-scheme-handler/http", "firefox-esr.desktop"}}, "Firefox ESR"},
+        {{{"x-scheme-handler/https", "chromium.desktop"}}, "chromium"},   // no entry: its id
+        {{}, "Lynx"},                                                     // the desktop has no answer
+    };
+    for (const row& r : rows) {
+        varn32::sysinfo info;
+        info.set_source_root(root_.path());
+        info.set_cpuid_override(0);
+        std::vector<std::string> asked;
+        info.set_default_handler_query([&](const std::string& type) {
+            asked.push_back(type);
+            const auto found = r.answers.find(type);
+            return found == r.answers.end() ? std::string() : found->second;
+        });
+        info.detect();
+        const std::string t = wstr_to_mbstr2(info.text());
+        EXPECT_NE(t.find(std::string("\r\nSystem: Browser ") + r.shown + "\r\n"), std::string::npos) << t;
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0], "x-scheme-handler/https");
+    }
+    // Nothing set anywhere: said so instead of an empty line.
+    ::unlink((root_ / "config/mimeapps.list").c_str());
+    info_.detect();
+    EXPECT_NE(text().find("\r\nSystem: Browser (none set)\r\n"), std::string::npos) << text();
 }
 
 TEST_F(SysinfoTree, ThreeDNowBits)

@@ -196,8 +196,8 @@ void sysinfo::detect_screen()
 
 void sysinfo::detect_ie()
 {
-    // The default web browser: the http handler of the first mimeapps.list that names one,
-    // shown by the Name of its desktop entry.
+    // The default web browser: the https (then http) handler the desktop names, or else the
+    // first mimeapps.list that names one, shown by the Name of its desktop entry.
     auto env_dir = [](const char* name) {
         const char* v = std::getenv(name);
         return (v && v[0] == '/') ? std::string(v) : std::string();
@@ -240,25 +240,29 @@ void sysinfo::detect_ie()
     for (const auto& d : application_dirs)
         lists.push_back(d + "/mimeapps.list");
 
-    std::u16string browser;
-    for (const auto& list : lists) {
-        std::u16string handlers;
-        if (!get_ini(wide(list), u"Default Applications", u"x-scheme-handler/http", handlers))
-            continue;
-        const std::u16string id = handlers.substr(0, handlers.find(u';'));
-        if (id.empty())
-            continue;
-        browser = id;
-        if (browser.size() > 8 && browser.compare(browser.size() - 8, 8, u".desktop") == 0)
-            browser.resize(browser.size() - 8);
-        for (const auto& d : application_dirs) {
-            std::u16string name;
-            if (get_ini(wide(d) + u"/" + id, u"Desktop Entry", u"Name", name)) {
-                browser = name;
+    const char* const schemes[] = {"x-scheme-handler/https", "x-scheme-handler/http"};
+    std::u16string id;
+    for (const char* scheme : schemes)
+        if (id.empty() && default_handler_)
+            id = wide(default_handler_(scheme));
+    for (const char* scheme : schemes) {
+        for (const auto& list : lists) {
+            if (!id.empty())
                 break;
-            }
+            std::u16string handlers;
+            if (get_ini(wide(list), u"Default Applications", wide(scheme), handlers))
+                id = handlers.substr(0, handlers.find(u';'));
         }
-        break;
+    }
+    std::u16string browser = id.empty() ? std::u16string(u"(none set)") : id;
+    if (browser.size() > 8 && browser.compare(browser.size() - 8, 8, u".desktop") == 0)
+        browser.resize(browser.size() - 8);
+    for (const auto& d : application_dirs) {
+        std::u16string name;
+        if (!id.empty() && get_ini(wide(d) + u"/" + id, u"Desktop Entry", u"Name", name) && !name.empty()) {
+            browser = name;
+            break;
+        }
     }
     text_ += u"\r\nSystem: Browser " + browser;
 }
@@ -286,7 +290,10 @@ void sysinfo::detect_mem()
     text_ += u"\r\nSystem: Memory (Avail/Total)";
     text_ += u"\r\nSystem: Phys. " + mb_field(phys_avail) + u"MB /" + mb_field(phys_total) + u"MB";
     text_ += u"\r\nSystem: Virt. " + mb_field(virt_avail) + u"MB /" + mb_field(virt_total) + u"MB";
-    text_ += u"\r\nSystem: Page  " + mb_field(mib("SwapFree")) + u"MB /" + mb_field(mib("SwapTotal")) + u"MB";
+    const long swap_total_kb = std::atol(mem["SwapTotal"].c_str()), swap_free_kb = std::atol(mem["SwapFree"].c_str());
+    const long swap_total = swap_total_kb / 1024;
+    const long swap_used = swap_total_kb > swap_free_kb ? (swap_total_kb - swap_free_kb) / 1024 : 0;
+    text_ += u"\r\nSystem: Swap used " + mb_field(swap_used) + u"MB /" + mb_field(swap_total) + u"MB";
 }
 
 } // namespace varn32

@@ -35,7 +35,6 @@ main_window::main_window()
 {
     globals_singleton& g = globals();
     g.main_window = this;
-    connect_options_window_effects();
     setObjectName(QString::fromUtf16(instance_name));
     setWindowTitle(QStringLiteral("Quenderlock"));
     setWindowIcon(load_icon(IDR_MAINFRAME));

@@ -13,7 +13,7 @@
 #include "program/help_pages.h"
 #include "quenderlock/folder_dialogs.h"
 #include "quenderlock/log_viewer_dlg.h"
-#include "quenderlock/options_window_dlg.h"
+#include "quenderlock/options_window_hooks.h"
 #include "quenderlock/skin_console.h"
 #include "varn32ctrl/command.h"
 #include "varn32ctrl/menu_helpers.h"
@@ -112,6 +112,6 @@ void main_window::on_right_click(const QPoint& global_pos, Qt::KeyboardModifiers
     } else if (modifiers & Qt::ControlModifier) {
         open_log_viewer(CLogViewerDlg::mode_on_request);
     } else {
-        run_options_window(this, {[this] { apply_always_on_top(); }, {}});
+        run_options_window(this);
     }
 }

@@ -63,14 +63,34 @@ struct hook_state {
 };
 hook_state state;
 
-// A failure is shown once per run, not at every try.
-void show_once(const QString& text)
+// A failure is shown once per run, not at every try; a caller that asks for it (the Options
+// window, where the user has just acted) gets it every time instead.
+void report(const QString& text, QString* failure)
 {
+    if (failure) {
+        *failure = text;
+        return;
+    }
     static QSet<QString> shown;
     if (shown.contains(text))
         return;
     shown.insert(text);
     msgbox(nullptr, text, QString(), mb::ok | mb::icon_warning);
+}
+
+// No combination chosen yet: an empty key name, or the "0" a settings file holds for one.
+bool no_combination(const quenderlock::_program_options& o)
+{
+    return o.quick_restore_key.empty() ||
+           (o.quick_restore_key == u"0" && !o.quick_restore_alt && !o.quick_restore_ctrl && !o.quick_restore_shift);
+}
+
+void use_default_combination(quenderlock::_program_options& o)
+{
+    o.quick_restore_alt = true;
+    o.quick_restore_ctrl = false;
+    o.quick_restore_shift = false;
+    o.quick_restore_key.assign(1, u'Q');
 }
 
 // The re-arming of the toggle: set again 300 ms after each toggle.
@@ -92,39 +112,40 @@ toggle_state& toggle()
 
 } // namespace
 
-bool install_quick_restore_hook(QWidget* main_window)
+bool install_quick_restore_hook(QWidget* main_window, QString* failure)
 {
     quenderlock::_program_options& o = globals().options;
     if (!o.quick_restore_enabled)
         return false;
     if (o.quick_restore_key.empty()) {
         o.quick_restore_enabled = false;
-        o.quick_restore_alt = true;
-        o.quick_restore_ctrl = false;
-        o.quick_restore_shift = false;
-        o.quick_restore_key.assign(1, u'Q');
+        use_default_combination(o);
         return false;
     }
     // Without an X display there is no hotkey; the Options window says so.
-    if (!quick_restore_available())
+    QString unavailable;
+    if (!quick_restore_available(&unavailable)) {
+        if (failure)
+            *failure = unavailable;
         return false;
+    }
     if (state.library)
         remove_quick_restore_hook();
 
     const QByteArray path = to_qstring(globals().paths.keyboard_hook_library).toLocal8Bit();
     state.library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!state.library) {
-        show_once(QStringLiteral("Unable to locate varn32kbhook.dll"));
+        report(QStringLiteral("Unable to locate varn32kbhook.dll"), failure);
         return false;
     }
     state.proc = reinterpret_cast<kbhook_proc_fn>(dlsym(state.library, "kbhook_proc"));
     if (!state.proc) {
-        show_once(QStringLiteral("Unable to locate kbhook_proc"));
+        report(QStringLiteral("Unable to locate kbhook_proc"), failure);
         return false;
     }
     const auto init = reinterpret_cast<init_kbhook_fn>(dlsym(state.library, "init_kbhook"));
     if (!init) {
-        show_once(QStringLiteral("Unable to locate init_kbhook"));
+        report(QStringLiteral("Unable to locate init_kbhook"), failure);
         return false;
     }
 
@@ -146,8 +167,8 @@ bool install_quick_restore_hook(QWidget* main_window)
     if (!state.hook) {
         const QString combination = QString::fromStdU16String(CQuickRestoreConfigureDlgVN::quickrestore_keycombo_to_str(
             o.quick_restore_alt, o.quick_restore_ctrl, o.quick_restore_shift, o.quick_restore_key));
-        show_once(QStringLiteral("Unable to setup keyboard hook\n\n%1: %2.")
-                      .arg(combination, QString::fromStdString(reason)));
+        report(QStringLiteral("Unable to setup keyboard hook\n\n%1: %2.").arg(combination, QString::fromStdString(reason)),
+               failure);
         return false;
     }
     return true;
@@ -156,7 +177,7 @@ bool install_quick_restore_hook(QWidget* main_window)
 bool remove_quick_restore_hook()
 {
     if (state.hook && !varn32keygrab::unhook_keyboard_hook(state.hook)) {
-        show_once(QStringLiteral("Unable to unhook keyboard"));
+        report(QStringLiteral("Unable to unhook keyboard"), nullptr);
         return false;
     }
     // The grab's thread has ended: nothing posts to the relay any more.
@@ -164,7 +185,7 @@ bool remove_quick_restore_hook()
     state.relay.reset();
     if (state.library) {
         if (dlclose(state.library) != 0) {
-            show_once(QStringLiteral("Unable to unload varn32kbhook.dll"));
+            report(QStringLiteral("Unable to unload varn32kbhook.dll"), nullptr);
             return false;
         }
         state.library = nullptr;
@@ -202,17 +223,25 @@ bool quick_restore_available(QString* reason)
     return available;
 }
 
-bool set_quick_restore_enabled(QWidget* main_window, bool on)
+bool set_quick_restore_enabled(QWidget* main_window, bool on, QString* failure)
 {
-    globals().options.quick_restore_enabled = on;
+    quenderlock::_program_options& o = globals().options;
+    o.quick_restore_enabled = on;
     if (!on) {
         remove_quick_restore_hook();
         return false;
     }
-    return install_quick_restore_hook(main_window);
+    // The first "Enable" of a profile without a combination takes the usual one, Alt+Q.
+    if (no_combination(o))
+        use_default_combination(o);
+    const bool running = install_quick_restore_hook(main_window, failure);
+    // A hotkey that does not run leaves the switch off, so that it never claims one.
+    if (!running && failure)
+        o.quick_restore_enabled = false;
+    return running;
 }
 
-bool change_quick_restore_combination(QWidget* main_window, QWidget* parent)
+bool change_quick_restore_combination(QWidget* main_window, QWidget* parent, QString* failure)
 {
     quenderlock::_program_options& o = globals().options;
     CQuickRestoreConfigureDlgVN dialog(parent);
@@ -227,7 +256,8 @@ bool change_quick_restore_combination(QWidget* main_window, QWidget* parent)
     o.quick_restore_ctrl = dialog.m_ctrl != 0;
     o.quick_restore_shift = dialog.m_shift != 0;
     o.quick_restore_key = dialog.m_key_name;
-    install_quick_restore_hook(main_window);
+    if (!install_quick_restore_hook(main_window, failure) && failure && o.quick_restore_enabled)
+        o.quick_restore_enabled = false;
     return true;
 }
 

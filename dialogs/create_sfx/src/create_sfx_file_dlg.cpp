@@ -39,9 +39,8 @@ void CCreateSfxFileDlg::build_template()
                         0, 7, 7, 246, 16);
     intro->setWordWrap(true);
     auto* about = place(du,
-                        new QLabel(QStringLiteral("These Quenderlock SFX files are independent program files that can "
-                                                  "be deployed on Windows 2000/XP/2003 systems and decrypted without "
-                                                  "the presence of Quenderlock."),
+                        new QLabel(QStringLiteral("These Quenderlock SFX files are independent Windows programs: they "
+                                                  "decrypt on Windows computers without Quenderlock installed."),
                                    this),
                         0, 7, 26, 246, 24);
     about->setWordWrap(true);

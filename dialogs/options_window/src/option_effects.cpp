@@ -1,7 +1,6 @@
 // The system side of the Options window's switches, each through the part of the program that
 // owns it: the desktop's autostart entry, the swap-wiping unit and the file type (platform
-// registry), the file-manager actions (the registration tool), the key-combination dialog, and,
-// through the hooks the main window gives, the hotkey and the folder-list windows.
+// registry), the file-manager actions (the registration tool) and Create SFX.
 #include "quenderlock/option_effects.h"
 
 #include <QWidget>
@@ -9,22 +8,14 @@
 #include "program/helper_programs.h"
 #include "program/swap_switch.h"
 #include "quenderlock/create_sfx_file_dlg.h"
-#include "program/globals_singleton.h"
 #include "varn32/files.h"
 #include "varn32/strings.h"
-#include "varn32ctrl/quick_restore_configure_dlg_vn.h"
 #include "varn32reg/autostart.h"
 #include "varn32reg/file_association.h"
 #include "varn32reg/swap_wipe_unit.h"
 #include "varn32shext/contextmenu_state.h"
 
 namespace {
-
-option_effects::shell_hooks& hooks()
-{
-    static option_effects::shell_hooks installed;
-    return installed;
-}
 
 std::string& system_root()
 {
@@ -40,11 +31,6 @@ QString qstring(const std::u16string& text)
 } // namespace
 
 namespace option_effects {
-
-void set_shell_hooks(shell_hooks given)
-{
-    hooks() = std::move(given);
-}
 
 bool start_at_logon_enabled()
 {
@@ -91,9 +77,8 @@ bool check_contextmenuhandler_state(const std::string& class_id)
     return ::check_contextmenuhandler_state(class_id.c_str()) != 0;
 }
 
-int run_registration_tool(bool install, bool& started)
+int run_registration_tool(const std::u16string& folder, bool install, bool& started)
 {
-    const std::u16string& folder = globals().paths.program_folder;
     started = file_or_dir_exists(folder + u"varn32shextupd");
     if (!started)
         return -1;
@@ -101,57 +86,10 @@ int run_registration_tool(bool install, bool& started)
     return code == shextupd_cannot_run ? -1 : code;
 }
 
-void install_quick_restore_hook(QWidget* main_window)
+void open_create_sfx(QWidget* parent, const std::u16string& sfx_stub)
 {
-    if (hooks().install_quick_restore)
-        hooks().install_quick_restore(main_window);
-}
-
-void remove_quick_restore_hook()
-{
-    if (hooks().remove_quick_restore)
-        hooks().remove_quick_restore();
-}
-
-bool configure_quick_restore(QWidget* parent, bool& alt, bool& ctrl, bool& shift, std::u16string& key)
-{
-    CQuickRestoreConfigureDlgVN dialog(parent);
-    dialog.m_alt = alt;
-    dialog.m_ctrl = ctrl;
-    dialog.m_shift = shift;
-    dialog.m_key_name = key;
-    if (dialog.DoModal() != CDialogVN::IDOK)
-        return false;
-    alt = dialog.m_alt != 0;
-    ctrl = dialog.m_ctrl != 0;
-    shift = dialog.m_shift != 0;
-    key = dialog.m_key_name;
-    return true;
-}
-
-void minimize_to_tray(QWidget* main_window)
-{
-    // The main window knows whether a tray exists; without one it goes to the task bar.
-    if (main_window && hooks().minimize_to_tray)
-        hooks().minimize_to_tray(main_window);
-}
-
-void open_create_sfx(QWidget* parent)
-{
-    CCreateSfxFileDlg dialog(qstring(globals().paths.sfx_stub), parent);
+    CCreateSfxFileDlg dialog(qstring(sfx_stub), parent);
     dialog.DoModal();
-}
-
-void open_encrypt_folders_on_exit(QWidget* parent)
-{
-    if (hooks().open_encrypt_folders_on_exit)
-        hooks().open_encrypt_folders_on_exit(parent);
-}
-
-void open_folder_bookmarks(QWidget* parent)
-{
-    if (hooks().open_folder_bookmarks)
-        hooks().open_folder_bookmarks(parent);
 }
 
 } // namespace option_effects

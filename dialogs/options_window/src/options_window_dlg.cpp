@@ -4,14 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
 
-#include "program/globals_singleton.h"
 #include "program/drp_association.h"
 #include "program/help_pages.h"
+#include "program/program_options.h"
 #include "quenderlock/option_effects.h"
 #include "quenderlock/update_check.h"
 #include "quenderlock/volume_dlg.h"
@@ -27,11 +28,13 @@ namespace {
 constexpr colorref section_colour = rgb(40, 76, 103);
 constexpr colorref link_colour = rgb(111, 203, 246);
 constexpr colorref link_hover_colour = rgb(231, 231, 231);
+constexpr colorref link_separator_colour = rgb(70, 128, 160);
+constexpr int link_gap = 6;   // pixels either side of a separator
 constexpr colorref small_link_colour = rgb(0, 0, 200);
 constexpr colorref small_link_hover_colour = rgb(110, 110, 200);
 constexpr int bold = 700;
 
-// The check boxes that only switch an option of the global state.
+// The check boxes that only switch an option.
 struct plain_option {
     int id;
     bool quenderlock::_program_options::*field;
@@ -49,6 +52,8 @@ constexpr plain_option plain_options[] = {
 
 const std::string association_extension = ".drp";
 const std::string association_type = "quenderlock_file";
+const QString swap_needs_administrator =
+    QStringLiteral("Only an administrator (a member of sudo, wheel or admin) can change this.");
 
 } // namespace
 
@@ -60,12 +65,6 @@ COptionsWindowDlg::COptionsWindowDlg(options_window_host host, QWidget* parent)
     SetExpandButtonTexts(QStringLiteral("Utilitie&s"), QStringLiteral("Hid&e"));
     build_template();
     connect_controls();
-}
-
-COptionsWindowDlg::~COptionsWindowDlg()
-{
-    if (globals_exist() && globals().options_window == this)
-        globals().options_window.clear();
 }
 
 QCheckBox* COptionsWindowDlg::box(int id) const
@@ -82,20 +81,34 @@ void COptionsWindowDlg::build_template()
     auto* link_frame = place(du, new QFrame(this), IDC_LINK_FRAME, 0, 0, 362, 36);
     link_frame->setFrameShape(QFrame::NoFrame);
     link_frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    struct link_place {
-        int id;
-        const char* text;
-        int x, y, cx;
+    // Two rows of links, each as wide as its text, set apart by a separator so that
+    // neighbours never read as one phrase.
+    const struct link_row {
+        int y;
+        std::initializer_list<std::pair<int, const char*>> links;
+    } rows[] = {
+        {8, {{IDC_CLOSE, "Close"}, {IDC_MINIMIZE_TO_TRAY, "Minimize to System Tray"}, {IDC_CHECK_UPDATES, "Check for Updates"}}},
+        {21, {{IDC_HELP, "Help"}, {IDC_ABOUT, "About"}, {IDC_QUIT, "Quit"}}},
     };
-    const link_place links[] = {
-        {IDC_CLOSE, "Close", 8, 8, 26},    {IDC_MINIMIZE_TO_TRAY, "Minimize to System Tray", 38, 8, 100},
-        {IDC_CHECK_UPDATES, "Check for Updates", 128, 8, 80},
-        {IDC_HELP, "Help", 8, 21, 26},     {IDC_ABOUT, "About", 38, 21, 30}, {IDC_QUIT, "Quit", 72, 21, 26},
-    };
-    for (const link_place& l : links) {
-        auto* link = place(du, new CStaticContextSensitiveVN(QString::fromLatin1(l.text), this), l.id, l.x, l.y, l.cx, 10);
-        link->SetNewFont(8, bold);
-        link->SetColors(link_colour, link_hover_colour);
+    for (const link_row& row : rows) {
+        int x = du.x(8);
+        for (const auto& [id, text] : row.links) {
+            if (x > du.x(8)) {
+                auto* separator = place(du, new CStaticColorVN(QStringLiteral("|"), this), 0, 0, row.y, 4, 10);
+                separator->setObjectName(QStringLiteral("link_separator"));
+                separator->SetNewFont(8, bold);
+                separator->SetTextColor(link_separator_colour);
+                separator->setAlignment(Qt::AlignCenter);
+                separator->move(x + link_gap, separator->y());
+                x = separator->geometry().right() + 1 + link_gap;
+            }
+            auto* link = place(du, new CStaticContextSensitiveVN(QString::fromLatin1(text), this), id, 0, row.y, 0, 10);
+            link->SetNewFont(8, bold);
+            link->SetColors(link_colour, link_hover_colour);
+            link->setGeometry(x, link->y(), QFontMetrics(link->text_font()).horizontalAdvance(link->text()) + 2,
+                              link->height());
+            x = link->geometry().right() + 1;
+        }
     }
 
     const auto section = [&](int id, const char* text, int x, int y) {
@@ -116,7 +129,7 @@ void COptionsWindowDlg::build_template()
     check(IDC_START_AT_LOGON, "Start Program &Automatically at Logon", left, 54);
     check(IDC_ON_TOP, "Kee&p Program Window on Top", left, 65);
     check(IDC_ASSOCIATION, "Enable File Ass&ociation", left, 76);
-    check(IDC_SHELL_EXTENSION, "Enable Shell Ex&tension (Windows Explorer)", left, 87);
+    check(IDC_SHELL_EXTENSION, "Enable Shell Ex&tension (File Manager)", left, 87);
     check(IDC_SOUNDS, "Enable Sou&nds", left, 98, 66);
     small_link(IDC_SET_VOLUME, "Set Volume!", left + 70, 98);
 
@@ -130,7 +143,7 @@ void COptionsWindowDlg::build_template()
     section(IDC_SECURITY, "Security", 7, 114);
     check(IDC_CLEAR_PASSWORD, "Clear Pass&word When Done", left, 125, 112);
     small_link(IDC_CLEAR_NOW, "Clear Now!", left + 116, 125);
-    check(IDC_PAGEFILE, "Clear System Pagefile on System S&hutdown", left, 136);
+    check(IDC_PAGEFILE, "Clear Swap Space on System S&hutdown", left, 136);
     check(IDC_SCOURMILL, "Use Scourmill for Deleting If Available", left, 147);
     check(IDC_STRONG_FORMAT, "Authenticated Format (Argon2id, Version 4096)", left, 158, 175);
 
@@ -164,7 +177,7 @@ void COptionsWindowDlg::connect_controls()
 {
     for (const plain_option& option : plain_options)
         connect(box(option.id), &QCheckBox::clicked, this,
-                [this, option] { toggle_option(option.id, globals().options.*option.field); });
+                [this, option] { toggle_option(option.id, host_.options.*option.field); });
     connect(box(IDC_SOUNDS), &QCheckBox::clicked, this, &COptionsWindowDlg::toggle_sounds);
     connect(box(IDC_ON_TOP), &QCheckBox::clicked, this, &COptionsWindowDlg::toggle_on_top);
     connect(box(IDC_START_AT_LOGON), &QCheckBox::clicked, this, &COptionsWindowDlg::toggle_start_at_logon);
@@ -186,34 +199,42 @@ void COptionsWindowDlg::connect_controls()
     on_link(IDC_QUIT, [this] { link_quit(); });
     on_link(IDC_CLEAR_NOW, [this] { link_clear_now(); });
     on_link(IDC_SET_VOLUME, [this] {
-        CVolumeDlg volume(globals().options, this);
+        CVolumeDlg volume(host_.options, this);
         volume.DoModal();
     });
 
     connect(control<QPushButton>(IDC_CREATE_SFX), &QPushButton::clicked, this,
-            [this] { option_effects::open_create_sfx(this); });
+            [this] { option_effects::open_create_sfx(this, host_.sfx_stub); });
     connect(control<QPushButton>(IDC_ENCRYPT_ON_EXIT), &QPushButton::clicked, this,
-            [this] { option_effects::open_encrypt_folders_on_exit(this); });
+            [this] {
+                if (host_.open_encrypt_folders_on_exit)
+                    host_.open_encrypt_folders_on_exit(this);
+            });
     connect(control<QPushButton>(IDC_BOOKMARKS), &QPushButton::clicked, this,
-            [this] { option_effects::open_folder_bookmarks(this); });
+            [this] {
+                if (host_.open_folder_bookmarks)
+                    host_.open_folder_bookmarks(this);
+            });
 }
 
 bool COptionsWindowDlg::OnInitDialog()
 {
-    globals().options_window = this;
     CExpandingDialogVN::OnInitDialog();
     update_clear_now();
     set_boxes_from_state();
     fill_skin_list();
-    if (!globals().options.is_admin)
-        for (int id : {IDC_START_AT_LOGON, IDC_PAGEFILE, IDC_SHELL_EXTENSION, IDC_ASSOCIATION})
-            box(id)->setEnabled(false);
+    // Start at logon, the association and the file-manager actions write only the user's own
+    // XDG folders: anyone may switch them. The swap unit is the machine's.
+    if (!host_.options.is_admin) {
+        box(IDC_PAGEFILE)->setEnabled(false);
+        box(IDC_PAGEFILE)->setToolTip(swap_needs_administrator);
+    }
     return true;
 }
 
 void COptionsWindowDlg::set_boxes_from_state()
 {
-    quenderlock::_program_options& options = globals().options;
+    quenderlock::_program_options& options = host_.options;
     options.start_at_logon = option_effects::start_at_logon_enabled();
     options.pagefile_cleared = option_effects::pagefile_clearing_enabled();
     for (const plain_option& option : plain_options)
@@ -236,20 +257,19 @@ void COptionsWindowDlg::set_boxes_from_state()
 
 void COptionsWindowDlg::update_clear_now()
 {
-    const SafeBuffer& password = globals().options.password;
+    const SafeBuffer& password = host_.options.password;
     const bool has_password = password.data() && password.size() >= 2 && (password.data()[0] || password.data()[1]);
     control(IDC_CLEAR_NOW)->setVisible(has_password);
 }
 
 void COptionsWindowDlg::fill_skin_list()
 {
-    const globals_singleton& g = globals();
     auto* list = control<QComboBox>(IDC_SKIN);
     filling_skins_ = true;
     list->clear();
-    const QString chosen = to_qstring(g.options.skin_name).toLower();
+    const QString chosen = to_qstring(host_.options.skin_name).toLower();
     int selected = -1;
-    for (const auto& skin : g.skin_files) {
+    for (const auto& skin : host_.skins) {
         const QString name = to_qstring(skin->name);
         const int index = qBound(0, skin->index, list->count());
         list->insertItem(index, name);
@@ -273,13 +293,13 @@ void COptionsWindowDlg::toggle_option(int id, bool& option)
 
 void COptionsWindowDlg::toggle_sounds()
 {
-    toggle_option(IDC_SOUNDS, globals().options.sounds_enabled);
-    control(IDC_SET_VOLUME)->setVisible(globals().options.sounds_enabled);
+    toggle_option(IDC_SOUNDS, host_.options.sounds_enabled);
+    control(IDC_SET_VOLUME)->setVisible(host_.options.sounds_enabled);
 }
 
 void COptionsWindowDlg::toggle_on_top()
 {
-    toggle_option(IDC_ON_TOP, globals().options.always_on_top);
+    toggle_option(IDC_ON_TOP, host_.options.always_on_top);
     if (host_.apply_always_on_top)
         host_.apply_always_on_top();
     box(IDC_ON_TOP)->setFocus();
@@ -287,7 +307,7 @@ void COptionsWindowDlg::toggle_on_top()
 
 void COptionsWindowDlg::toggle_start_at_logon()
 {
-    quenderlock::_program_options& options = globals().options;
+    quenderlock::_program_options& options = host_.options;
     QString error;
     options.start_at_logon = option_effects::set_start_at_logon(!options.start_at_logon, error);
     box(IDC_START_AT_LOGON)->setChecked(options.start_at_logon);
@@ -297,7 +317,7 @@ void COptionsWindowDlg::toggle_start_at_logon()
 
 void COptionsWindowDlg::toggle_pagefile()
 {
-    quenderlock::_program_options& options = globals().options;
+    quenderlock::_program_options& options = host_.options;
     QString error;
     options.pagefile_cleared = option_effects::set_pagefile_clearing(!options.pagefile_cleared, error);
     box(IDC_PAGEFILE)->setChecked(options.pagefile_cleared);
@@ -333,7 +353,7 @@ void COptionsWindowDlg::run_shell_extension_tool()
 {
     bool started = false;
     const bool registered = option_effects::check_contextmenuhandler_state(shell_extension_class_id);
-    const int code = option_effects::run_registration_tool(!registered, started);
+    const int code = option_effects::run_registration_tool(host_.program_folder, !registered, started);
     box(IDC_SHELL_EXTENSION)->setChecked(option_effects::check_contextmenuhandler_state(shell_extension_class_id));
     if (!started)
         msgbox(this, QStringLiteral("Unable to execute!"), QString(), mb::ok | mb::icon_warning);
@@ -352,30 +372,32 @@ void COptionsWindowDlg::toggle_shell_extension()
 
 void COptionsWindowDlg::toggle_quick_restore()
 {
-    quenderlock::_program_options& options = globals().options;
-    const bool was_on = options.quick_restore_enabled;
-    options.quick_restore_enabled = !was_on;
-    if (was_on)
-        option_effects::remove_quick_restore_hook();
+    QString failure;
+    const bool on = !host_.options.quick_restore_enabled;
+    if (host_.set_quick_restore)
+        host_.set_quick_restore(on, failure);
     else
-        option_effects::install_quick_restore_hook(globals().main_window);
-    box(IDC_QUICK_RESTORE)->setChecked(options.quick_restore_enabled);
-    control<QPushButton>(IDC_CONFIGURE)->setEnabled(options.quick_restore_enabled);
+        host_.options.quick_restore_enabled = on;
+    box(IDC_QUICK_RESTORE)->setChecked(host_.options.quick_restore_enabled);
+    control<QPushButton>(IDC_CONFIGURE)->setEnabled(host_.options.quick_restore_enabled);
+    show_failure(failure);
 }
 
 void COptionsWindowDlg::configure_quick_restore()
 {
-    quenderlock::_program_options& options = globals().options;
-    bool alt = options.quick_restore_alt, ctrl = options.quick_restore_ctrl, shift = options.quick_restore_shift;
-    std::u16string key = options.quick_restore_key;
-    if (!option_effects::configure_quick_restore(this, alt, ctrl, shift, key))
+    if (!host_.configure_quick_restore)
         return;
-    option_effects::remove_quick_restore_hook();
-    options.quick_restore_alt = alt;
-    options.quick_restore_ctrl = ctrl;
-    options.quick_restore_shift = shift;
-    options.quick_restore_key = key;
-    option_effects::install_quick_restore_hook(globals().main_window);
+    QString failure;
+    host_.configure_quick_restore(this, failure);
+    box(IDC_QUICK_RESTORE)->setChecked(host_.options.quick_restore_enabled);
+    control<QPushButton>(IDC_CONFIGURE)->setEnabled(host_.options.quick_restore_enabled);
+    show_failure(failure);
+}
+
+void COptionsWindowDlg::show_failure(const QString& failure)
+{
+    if (!failure.isEmpty())
+        msgbox(this, failure, QString(), mb::ok | mb::icon_warning);
 }
 
 void COptionsWindowDlg::choose_skin(int index)
@@ -383,11 +405,10 @@ void COptionsWindowDlg::choose_skin(int index)
     auto* list = control<QComboBox>(IDC_SKIN);
     if (filling_skins_ || index < 0)
         return;
-    globals_singleton& g = globals();
-    g.options.skin_name = index == list->count() - 1 ? std::u16string(u"classic") : to_u16(list->itemText(index));
+    host_.options.skin_name = index == list->count() - 1 ? std::u16string(u"classic") : to_u16(list->itemText(index));
     // The new skin comes with a new start, once this copy has saved the settings and let go of
     // the single instance on the way out.
-    g.restart_on_exit = true;
+    result_.restart = true;
     quit_program();
 }
 
@@ -405,29 +426,42 @@ void COptionsWindowDlg::quit_program()
 void COptionsWindowDlg::link_updates()
 {
     // A verified installer was handed over: it replaces the program, which makes way.
-    if (check_for_updates(this))
+    if (check_for_updates(this, host_.settings_file, host_.update_data))
         quit_program();
 }
 
 void COptionsWindowDlg::link_minimize()
 {
     EndDialog(IDCANCEL);
-    option_effects::minimize_to_tray(globals().main_window);
+    if (host_.minimize_to_tray)
+        host_.minimize_to_tray();
 }
 
-QString COptionsWindowDlg::about_text()
+QString COptionsWindowDlg::secure_memory_text(int type)
 {
-    const globals_singleton& g = globals();
+    switch (type) {
+    case SafeBuffer::type_secret:
+        return QStringLiteral("SafeBuffers in secret memory (memfd_secret), never swapped");
+    case SafeBuffer::type_locked:
+        return QStringLiteral("SafeBuffers in locked memory (mlock), never swapped");
+    case SafeBuffer::type_paged:
+        return QStringLiteral("SafeBuffers in ordinary memory (not locked), may be swapped");
+    default:
+        return QStringLiteral("SafeBuffers unavailable");
+    }
+}
+
+QString COptionsWindowDlg::about_text(const QString& system_description, int safebuffers_type)
+{
+    // The kind a buffer of the program's setting receives now, as the password's would.
     SafeBuffer probe;
-    probe.Allocate(4096, g.options.safebuffers_type);
-    QString kind = to_qstring(SafeBuffer::type_name(probe.type()));
-    return QStringLiteral("%1\r\n%2").arg(to_qstring(g.system_information.text()),
-                                          QStringLiteral("System: SafeBuffers Type-%1").arg(kind));
+    probe.Allocate(4096, safebuffers_type);
+    return QStringLiteral("%1\r\nSystem: %2").arg(system_description, secure_memory_text(probe.type()));
 }
 
 void COptionsWindowDlg::link_about()
 {
-    QString text = about_text();
+    QString text = about_text(host_.system_description, host_.options.safebuffers_type);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     CVersionInfoDlgVN about(QStringLiteral("Quenderlock"), QStringLiteral("Version 0.9 beta"), IDR_PROGRAM_ICON, IDB_ABOUT,
                             text, this);
@@ -437,13 +471,13 @@ void COptionsWindowDlg::link_about()
 void COptionsWindowDlg::link_quit()
 {
     EndDialog(IDCANCEL);
-    if (QWidget* main = globals().main_window)
+    if (QWidget* main = host_.main_window)
         QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection);
 }
 
 void COptionsWindowDlg::link_clear_now()
 {
-    globals().options.password.Zero();
+    host_.options.password.Zero();
     msgbox(this, QStringLiteral("Cleared."), QString(), mb::ok | mb::icon_information);
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_APP_UPDATE_CLEAR_NOW)));
 }
@@ -472,15 +506,4 @@ void COptionsWindowDlg::paintEvent(QPaintEvent* e)
     painter.fillRect(QRect(area.topLeft(), QSize(width(), banner.height())),
                      banner.toImage().pixelColor(banner.width() - 1, 0));
     painter.drawPixmap(area.topLeft(), banner);
-}
-
-void run_options_window(QWidget* main_window, options_window_host host)
-{
-    globals_singleton& g = globals();
-    g.options_window_open = true;
-    {
-        COptionsWindowDlg window(std::move(host), main_window);
-        window.DoModal();
-    }
-    g.options_window_open = false;
 }

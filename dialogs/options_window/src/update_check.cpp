@@ -1,6 +1,5 @@
 #include "quenderlock/update_check.h"
 
-#include "program/globals_singleton.h"
 #include "varn32/ini.h"
 #include "varn32ctrl/updater_dlg_vn.h"
 #include "varn32qt/qt_strings.h"
@@ -8,7 +7,7 @@
 namespace {
 
 const QString info_path = QStringLiteral("/redist/q/quenderlock/checkforupdate.dat");
-const QString installer_path = QStringLiteral("/redist/q/quenderlock/quenderlock_setup.exe");
+const QString installer_path = QStringLiteral("/redist/q/quenderlock/quenderlock_setup.deb");
 
 } // namespace
 
@@ -24,10 +23,9 @@ QString update_server(const std::u16string& settings_file)
     return server;
 }
 
-bool check_for_updates(QWidget* options_window)
+bool check_for_updates(QWidget* options_window, const std::u16string& settings_file, const std::u16string& update_data)
 {
-    const globals_singleton& g = globals();
-    const QString server = update_server(g.paths.settings_file);
-    return CUpdaterDlgVN::CheckForUpdates(options_window, to_qstring(g.paths.update_data), server + info_path,
+    const QString server = update_server(settings_file);
+    return CUpdaterDlgVN::CheckForUpdates(options_window, to_qstring(update_data), server + info_path,
                                           server + installer_path, true);
 }

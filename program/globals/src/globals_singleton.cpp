@@ -10,6 +10,7 @@
 #include "varn32/system.h"
 #include "varn32qt/qt_strings.h"
 #include "varn32qt/resources.h"
+#include "varn32reg/default_application.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ QString globals_singleton::initialise(std::vector<QString>& notices)
     options.password.Allocate(password_buffer_bytes, options.safebuffers_type);
 
     options.is_admin = is_admin();
+    // The browser line names the desktop's https handler as xdg-mime gives it.
+    system_information.set_default_handler_query(varn32reg::default_application);
     system_information.detect();
 
     // The system switches (page file, start at logon) are read by the system integration.

@@ -61,7 +61,7 @@ bool run_elevated(bool on, const std::string& root, std::string& error)
 
 QString swap_switch_failure(const std::string& why)
 {
-    QString text = QStringLiteral("Unable to set 'Clear system page file at computer shutdown'. You may not have "
+    QString text = QStringLiteral("Unable to set 'Clear swap space at system shutdown'. You may not have "
                                   "permission to do so.");
     if (!why.empty())
         text += QStringLiteral("\n\n") + QString::fromStdString(why);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,7 +22,8 @@ struct screen_mode {
 //   System: <processor name> ~ <clock>MHz[ (3DNow!)| (3DNow!+)]
 //   System: Screen <w>x<h>x<bpp>             (only when a screen mode was set)
 //   System: Browser <default web browser>
-//   System: Memory (Avail/Total), Phys., Virt., Page (swap) lines in MiB
+//   System: Memory (Avail/Total), Phys., Virt. lines in MiB
+//   System: Swap used <used>MB / <total>MB
 // Lines end with "\r\n" as the program has always written them.
 class VARN32_API sysinfo {
 public:
@@ -37,6 +39,12 @@ public:
 
     // Reads /etc, /proc and the XDG files below root instead of "/" (tests use a fixture tree).
     void set_source_root(std::string root) { root_ = std::move(root); }
+    // Asks the desktop which entry opens a type (xdg-mime query default); the browser is the
+    // https handler it names. Without an answer the mimeapps.list files are read.
+    void set_default_handler_query(std::function<std::string(const std::string& mime_type)> query)
+    {
+        default_handler_ = std::move(query);
+    }
     // Replaces the processor's 3DNow! bits (extended function 0x80000001 EDX bits 31, 30).
     void set_cpuid_override(std::optional<std::uint32_t> edx_80000001) { cpuid_override_ = edx_80000001; }
 
@@ -56,6 +64,7 @@ private:
     std::optional<screen_mode> screen_;
     std::string root_;
     std::optional<std::uint32_t> cpuid_override_;
+    std::function<std::string(const std::string&)> default_handler_;
 };
 
 } // namespace varn32

@@ -1,17 +1,51 @@
 #pragma once
 
+#include <QString>
 #include <functional>
+#include <string>
 
+#include "program/skin_files.h"
 #include "varn32ctrl/expanding_dialog_vn.h"
 
 class QCheckBox;
 
-// What the Options window asks of the main window that opened it.
+namespace quenderlock {
+class _program_options;
+}
+
+// What the Options window works on, given by the program that opens it: the options record its
+// boxes switch in place (each takes effect at once), the facts it shows, and the program's
+// services behind its switches and links.
 struct options_window_host {
+    explicit options_window_host(quenderlock::_program_options& switched) : options(switched) {}
+
+    quenderlock::_program_options& options;
+    skin_file_list skins;                 // the installed skins the list offers
+    QString system_description;           // the About box's facts about this computer
+    std::u16string settings_file;         // names the update server
+    std::u16string update_data;           // the version file the update check compares with
+    std::u16string program_folder;        // where the file-manager registration tool lives
+    std::u16string sfx_stub;              // the program Create SFX writes its files from
+    QWidget* main_window = nullptr;
+
     std::function<void()> apply_always_on_top;   // after "Keep Program Window on Top" changed
     // Ends the program (settings saved on the way out); empty: the application's event loop
     // is told to quit.
     std::function<void()> quit;
+    std::function<void()> minimize_to_tray;
+    // The quick-restore hotkey switched on or off; true when it runs, otherwise failure says why
+    // (empty: nothing to say).
+    std::function<bool(bool on, QString& failure)> set_quick_restore;
+    // The key-combination dialog over parent; on OK the hotkey moves to the new combination.
+    // True when it runs afterwards; failure as above.
+    std::function<bool(QWidget* parent, QString& failure)> configure_quick_restore;
+    std::function<void(QWidget* parent)> open_encrypt_folders_on_exit;
+    std::function<void(QWidget* parent)> open_folder_bookmarks;
+};
+
+// What the Options window hands back once it is closed.
+struct options_window_result {
+    bool restart = false;   // a new skin was chosen: a new copy starts once this one has saved
 };
 
 // "Quenderlock - Right-Click Window": every option of the program as a check box that takes
@@ -39,11 +73,14 @@ public:
     static constexpr const char* shell_extension_class_id = "{40C17334-BAB2-4682-9C86-AA4857FF4B17}";
 
     explicit COptionsWindowDlg(options_window_host host, QWidget* parent = nullptr);
-    ~COptionsWindowDlg() override;
+
+    const options_window_result& result() const { return result_; }
 
     // The text of the About box's details: the system description and the memory kind a test
-    // secure buffer receives.
-    static QString about_text();
+    // secure buffer of that SafeBuffers type receives.
+    static QString about_text(const QString& system_description, int safebuffers_type);
+    // That memory kind (a SafeBuffer type) in this system's words.
+    static QString secure_memory_text(int type);
 
 protected:
     bool OnInitDialog() override;
@@ -79,10 +116,9 @@ private:
     void link_quit();
     void link_clear_now();
 
+    void show_failure(const QString& failure);
+
     options_window_host host_;
+    options_window_result result_;
     bool filling_skins_ = false;
 };
-
-// Opens the Options window modally over the main window, marking it open in the global state
-// while it runs.
-void run_options_window(QWidget* main_window, options_window_host host);

@@ -12,6 +12,7 @@ inline constexpr const char16_t* default_update_server = u"https://www.quenderlo
 // The update server of the settings file (or the default).
 QString update_server(const std::u16string& settings_file);
 
-// "Check for Updates": asks the update server of the settings; true when a verified installer
-// was handed to the desktop (the program then quits so that the installer can replace it).
-bool check_for_updates(QWidget* options_window);
+// "Check for Updates": asks the update server of the settings file and compares with the version
+// file update_data; true when a verified installer was handed to the desktop (the program then
+// quits so that the installer can replace it).
+bool check_for_updates(QWidget* options_window, const std::u16string& settings_file, const std::u16string& update_data);
