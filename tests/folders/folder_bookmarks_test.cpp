@@ -13,6 +13,7 @@
 #include "quenderlock/folder_bookmarks_dlg.h"
 #include "quenderlock/folder_dialogs.h"
 #include "quenderlock/main_window.h"
+#include "quenderlock/options_window_dlg.h"
 #include "quenderlock/select_password_dlg.h"
 #include "varn32/ini.h"
 #include "varn32ctrl/tree_ctrl_vn.h"
@@ -257,6 +258,44 @@ TEST(FolderBookmarks, RunNowProcessesEveryFolderOfTheBookmark)
     ASSERT_TRUE(wait_until([&] {
         return has_encrypted(first) && has_encrypted(second) && !s.g().job.working();
     }));
+}
+
+// Opened from the Options window, "Run Now!" closes that window before its job starts.
+TEST(FolderBookmarks, RunNowFromTheOptionsWindowClosesItAndRuns)
+{
+    folders_state s;
+    const QString folder = s.make_folder(QStringLiteral("opts"));
+    s.file(QStringLiteral("opts/d.txt"), 1000);
+    auto bookmark = std::make_shared<quenderlock::_folder_bookmark>();
+    bookmark->name = u"Opts";
+    append_to_list(bookmark->folders, folder);
+    s.g().bookmarks.push_back(bookmark);
+    s.g().options.erase_originals = false;
+    auto window = std::make_unique<main_window>();
+    window->show();
+    message_box_log boxes;   // "View log now?": No
+    boxes.answer = [](const auto&) { return mb::id_no; };
+
+    bool closed_by_hand = false;
+    when_modal<COptionsWindowDlg>([&](COptionsWindowDlg* options) {
+        when_modal<B>([&](B* d) {
+            select(*d, d->tree()->topLevelItem(0));
+            answer_password(QStringLiteral("pw"));
+            d->control<QAbstractButton>(B::IDC_RUN_NOW)->click();
+        });
+        // Should the run leave it open, the test closes it rather than wait for ever.
+        QTimer::singleShot(10000, options, [&closed_by_hand, options] {
+            closed_by_hand = true;
+            options->close();
+        });
+        // The utilities' buttons work once the window is expanded.
+        QTest::mouseClick(options->control<QPushButton>(COptionsWindowDlg::IDC_EXPAND), Qt::LeftButton);
+        options->control<QAbstractButton>(COptionsWindowDlg::IDC_BOOKMARKS)->click();
+    });
+    run_options_window(window.get(), {});
+    EXPECT_FALSE(closed_by_hand);
+    EXPECT_FALSE(s.g().options_window_open);
+    ASSERT_TRUE(wait_until([&] { return has_encrypted(folder) && !s.g().job.working(); }));
 }
 
 TEST(FolderBookmarks, ShiftRightClickShowsTheMenuOrTheDialog)
