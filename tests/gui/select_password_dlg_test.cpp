@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_test_support.h"
-#include "quenderlock/select_password_dlg.h"
+#include "quenderlock/select_password_link.h"
 #include "varn32/md5.h"
 #include "varn32ctrl/command.h"
 #include "varn32ctrl/drive_source.h"
@@ -38,17 +38,17 @@ protected:
     // Opens the dialog as the main window does, without a modal loop.
     std::unique_ptr<Dlg> open()
     {
-        auto dialog = std::make_unique<Dlg>();
+        auto dialog = std::make_unique<Dlg>(select_password_host_for(g));
         dialog->show();
         return dialog;
     }
     static QLineEdit* edit(Dlg& d, int id) { return d.control<QLineEdit>(id); }
     static void type(Dlg& d, int id, const QString& text) { edit(d, id)->setText(text); }
     // Presses OK; true when the dialog closed with OK.
-    static bool press_ok(Dlg& d)
+    bool press_ok(Dlg& d)
     {
         accept_dialog(&d);
-        return !d.isVisible() && d.result() == CDialogVN::IDOK;
+        return !d.isVisible() && d.result() == CDialogVN::IDOK && apply_select_password(d, g);
     }
     static CBalloonHelpVN* only_balloon()
     {

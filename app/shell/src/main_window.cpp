@@ -26,7 +26,7 @@
 #include "quenderlock/options_window_hooks.h"
 #include "program/password_buffer.h"
 #include "quenderlock/quick_restore.h"
-#include "quenderlock/select_password_dlg.h"
+#include "quenderlock/select_password_link.h"
 #include "quenderlock/session_end.h"
 #include "quenderlock/skin_console.h"
 #include "quenderlock/skinned_painting.h"
@@ -392,8 +392,13 @@ void main_window::start_job()
     {
         // Owned by this window, as a dialog without a parent is by the program's main window:
         // it stays above the window even while that one is topmost.
-        CSelectPasswordDlg dialog(this);
+        CSelectPasswordDlg dialog(select_password_host_for(g), this);
         result = dialog.DoModal();
+        if (result == CDialogVN::IDOK && !apply_select_password(dialog, g)) {
+            msgbox(this, QStringLiteral("Unable to start: no secure memory could be had for the password."),
+                   QString(), mb::ok | mb::icon_error);
+            result = CDialogVN::IDCANCEL;
+        }
     }
     g.password_dialog_open = false;
 
