@@ -4,11 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <algorithm>
+#include <exception>
 #include <memory>
 
+#include "codec/file_info.h"
 #include "program/balloon_message.h"
 #include "program/password_buffer.h"
 #include "varn32/values.h"
@@ -63,12 +67,81 @@ void CSelectPasswordDlg::DoDataExchange(bool saving)
     auto* hint = control<QLineEdit>(IDC_HINT);
     if (saving) {
         output_choice_ = other->isChecked() ? 1 : 0;
-        hint_ = hint->text().left(hint_max_length);
+        // Decrypting writes no hint: the field only shows the files' own.
+        hint_ = files_.decrypt_mode ? QString() : hint->text().left(hint_max_length);
     } else {
         same->setChecked(output_choice_ == 0);
         other->setChecked(output_choice_ == 1);
-        hint->setText(hint_);
+        if (!files_.decrypt_mode)
+            hint->setText(hint_);
     }
+}
+
+QString CSelectPasswordDlg::file_options_summary(const quenderlock::_program_options& o)
+{
+    QStringList parts;
+    parts << (o.erase_originals ? QStringLiteral("Originals will be erased") : QStringLiteral("Originals are kept"));
+    if (o.obfuscate_names)
+        parts << QStringLiteral("random names");
+    if (o.overwrite_existing)
+        parts << QStringLiteral("existing files replaced");
+    if (o.strong_format)
+        parts << QStringLiteral("strong format");
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+std::pair<QString, QString> CSelectPasswordDlg::shared_hint(const std::vector<std::u16string>& hints)
+{
+    std::vector<std::u16string> distinct;
+    for (const std::u16string& hint : hints)
+        if (!hint.empty() && std::find(distinct.begin(), distinct.end(), hint) == distinct.end())
+            distinct.push_back(hint);
+    if (distinct.empty())
+        return {};
+    if (distinct.size() == 1)
+        return {to_qstring(distinct.front()), to_qstring(distinct.front())};
+    QStringList all;
+    for (const std::u16string& hint : distinct)
+        all << to_qstring(hint);
+    return {to_qstring(distinct.front()) + QStringLiteral(" \u2026"), all.join(QLatin1Char('\n'))};
+}
+
+void CSelectPasswordDlg::show_file_options()
+{
+    auto* line = control(IDC_FILE_OPTIONS);
+    line->setVisible(!files_.decrypt_mode);
+    static_cast<QLabel*>(line)->setText(file_options_summary(options_));
+}
+
+void CSelectPasswordDlg::show_file_hints()
+{
+    auto* field = control<QLineEdit>(IDC_HINT);
+    if (!files_.decrypt_mode) {
+        // Back from decrypt mode: the field is the user's again.
+        if (showing_file_hint_) {
+            field->setText(hint_);
+            field->setToolTip(QString());
+            showing_file_hint_ = false;
+        }
+        return;
+    }
+    std::vector<std::u16string> hints;
+    if (files_.files) {
+        for (const string_ptr& path : *files_.files) {
+            try {
+                hints.push_back(codec::read_file_header(*path).hint);
+            } catch (const std::exception&) {
+                hints.emplace_back();   // unreadable or not encrypted: no hint to show
+            }
+        }
+    }
+    if (!showing_file_hint_)
+        hint_ = field->text();
+    const auto [text, tip] = shared_hint(hints);
+    field->setText(text);
+    field->setCursorPosition(0);
+    field->setToolTip(tip);
+    showing_file_hint_ = true;
 }
 
 bool CSelectPasswordDlg::OnInitDialog()
@@ -168,6 +241,9 @@ void CSelectPasswordDlg::refresh()
     control(IDC_RECURSE)->setEnabled(files_.has_folders && non_empty);
     for (int id : {int(IDOK), int(IDC_PASSWORD), int(IDC_OPTIONS), int(IDC_EXPAND)})
         control(id)->setEnabled(non_empty);
+
+    show_file_options();
+    show_file_hints();
 
     setWindowTitle(QStringLiteral("Quenderlock - Select Password -- Mode: %1")
                        .arg(files_.decrypt_mode ? QStringLiteral("Decrypt") : QStringLiteral("Encrypt")));
@@ -301,6 +377,7 @@ bool CSelectPasswordDlg::toggle_option(int command)
     default: return false;
     }
     *setting = !*setting;
+    show_file_options();
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "program/program_options.h"
 #include "quenderlock/password_sources.h"
@@ -58,6 +60,7 @@ public:
         IDC_OPTIONS = 1068,
         IDC_EXPAND = 1070,
         IDC_TOTALS_LABEL = 1104,
+        IDC_FILE_OPTIONS = 1140,   // the line naming the options that change files
     };
     // The options menu (menu 167) and its commands.
     enum : int {
@@ -92,6 +95,13 @@ public:
     int algorithm() const { return algorithm_; }
     const std::u16string& output_folder() const { return output_folder_; }
 
+    // The line of IDC_FILE_OPTIONS for these options: what encrypting does to the files.
+    static QString file_options_summary(const quenderlock::_program_options& options);
+    // The hint field's text and tooltip in decrypt mode for the hints of the files (in their
+    // order, empty for a file without one): the one hint they share, or the first and "…"
+    // with every hint in the tooltip.
+    static std::pair<QString, QString> shared_hint(const std::vector<std::u16string>& hints);
+
     void DoDataExchange(bool saving) override;
     bool OnCommand(int command) override;
 
@@ -109,6 +119,8 @@ private:
     void show_options_menu();
     void enable_output_folder();
     bool toggle_option(int command);
+    void show_file_options();
+    void show_file_hints();
 
     select_password_host host_;
     quenderlock::_program_options& options_;
@@ -116,6 +128,7 @@ private:
     password_sources sources_;
     int output_choice_ = 0;   // 0: beside the input, 1: the folder picker's folder
     QString hint_;
+    bool showing_file_hint_ = false;   // the hint field shows the dropped files' hint
     SafeBuffer password_;
     int algorithm_ = 0;
     std::u16string output_folder_;
