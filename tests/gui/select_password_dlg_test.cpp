@@ -89,23 +89,32 @@ void choose_when_open(int command, std::function<void(QMenu*)> inspect = {})
     });
 }
 
-// Encrypts each plain file (native name bytes) with the engine into a ".drp" file beside it,
-// with that hint; returns the ".drp" paths as the program carries them.
+// A plain file to encrypt: its native name bytes, the hint, and whether into the authenticated
+// format.
+struct plain_file {
+    std::string native;
+    std::u16string hint;
+    bool strong = false;
+};
+
+// Encrypts each plain file with the engine into a ".drp" file beside it; returns the ".drp"
+// paths as the program carries them.
 class quiet_sink : public codec::event_sink {
 public:
     void on_job_event(codec::codec&, const codec::job_event&) override {}
 };
 
-std::vector<std::u16string> encrypt_with_hints(const std::vector<std::pair<std::string, std::u16string>>& files)
+std::vector<std::u16string> encrypt_with_hints(const std::vector<plain_file>& files)
 {
     std::vector<std::u16string> encrypted;
-    for (const auto& [native, hint] : files) {
+    for (const auto& [native, hint, strong] : files) {
         const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         EXPECT_GE(fd, 0) << native;
         EXPECT_EQ(::write(fd, "contents", 8), 8);
         ::close(fd);
         codec::job_options options;
         options.hint = hint;
+        options.strong_format = strong;
         SafeBuffer password;
         EXPECT_TRUE(password_from_text(QStringLiteral("pw"), password, 0));
         quiet_sink sink;
@@ -184,7 +193,7 @@ TEST_F(SelectPassword, DecryptModeShowsTheHintTheFilesShare)
     const std::string dir = state.folder().toStdString();
     struct row {
         const char* name;
-        std::vector<std::pair<std::string, std::u16string>> files;
+        std::vector<plain_file> files;
         QString text;
         QString tooltip;
     };
@@ -199,12 +208,13 @@ TEST_F(SelectPassword, DecryptModeShowsTheHintTheFilesShare)
         // A name that is not UTF-8 is read through its own bytes.
         {"name bytes", {{"caf\xe9.txt", u"bytes"}}, "bytes", "bytes"},
         {"the longest hint", {{"i.txt", std::u16string(63, u'h')}}, QString(63, u'h'), QString(63, u'h')},
+        {"both formats", {{"j.txt", u"shared"}, {"k.txt", u"shared", true}}, "shared", "shared"},
     };
     for (const row& r : table) {
         SCOPED_TRACE(r.name);
-        std::vector<std::pair<std::string, std::u16string>> files;
-        for (const auto& [name, hint] : r.files)
-            files.emplace_back(dir + "/" + r.name + "-" + name, hint);
+        std::vector<plain_file> files;
+        for (const plain_file& f : r.files)
+            files.push_back({dir + "/" + r.name + "-" + f.native, f.hint, f.strong});
         g.dropped_items.clear();
         for (const std::u16string& path : encrypt_with_hints(files))
             g.dropped_items.push_back(make_string(path));
