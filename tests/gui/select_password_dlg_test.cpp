@@ -246,6 +246,8 @@ TEST_F(SelectPassword, FilterBackToEncryptGivesTheHintFieldBack)
     hint->setText(QStringLiteral("mine"));
     filter->setCurrentIndex(1);   // encrypted files only: decrypt mode
     EXPECT_EQ(hint->text(), QStringLiteral("the usual"));
+    d->Expand(true);
+    d->control<QRadioButton>(Dlg::IDC_OUTPUT_SAME)->click();   // reads the fields meanwhile
     filter->setCurrentIndex(0);
     EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("Mode: Encrypt")));
     EXPECT_EQ(hint->text(), QStringLiteral("mine"));

@@ -119,7 +119,7 @@ void CSelectPasswordDlg::show_file_hints()
     if (!files_.decrypt_mode) {
         // Back from decrypt mode: the field is the user's again.
         if (showing_file_hint_) {
-            field->setText(hint_);
+            field->setText(user_hint_);
             field->setToolTip(QString());
             showing_file_hint_ = false;
         }
@@ -136,7 +136,7 @@ void CSelectPasswordDlg::show_file_hints()
         }
     }
     if (!showing_file_hint_)
-        hint_ = field->text();
+        user_hint_ = field->text();
     const auto [text, tip] = shared_hint(hints);
     field->setText(text);
     field->setCursorPosition(0);

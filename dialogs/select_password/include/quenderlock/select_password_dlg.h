@@ -129,6 +129,7 @@ private:
     int output_choice_ = 0;   // 0: beside the input, 1: the folder picker's folder
     QString hint_;
     bool showing_file_hint_ = false;   // the hint field shows the dropped files' hint
+    QString user_hint_;                // what the user had typed there meanwhile
     SafeBuffer password_;
     int algorithm_ = 0;
     std::u16string output_folder_;
