@@ -14,6 +14,7 @@
 #include "varn32ctrl/progress_ctrl_vn.h"
 #include "varn32qt/clipboard.h"
 #include "varn32qt/file_dialogs.h"
+#include "varn32qt/message_boxes.h"
 #include "varn32qt/qt_strings.h"
 
 namespace {
@@ -52,8 +53,11 @@ void CRandomPasswordCreatorDlgVN::build_template()
     frame->setFrameShape(QFrame::NoFrame);
 
     place(du, new QGroupBox(QStringLiteral("&Password"), this), 0, 7, 5, 200, 78);
-    auto* password = place(du, new QLineEdit(this), id_password, 15, 18, 184, 14);
+    auto* password = place(du, new QLineEdit(this), id_password, 15, 18, 146, 14);
     password->setMaxLength(2047);
+    // Keeping the password is one click away: the originals go once it is used.
+    auto* copy_now = place(du, new CImageButtonVN(QStringLiteral("Cop&y"), this), id_copy_now, 165, 18, 34, 14);
+    copy_now->setToolTip(QStringLiteral("Copy to clipboard"));
     place(du, new CProgressCtrlVN(this), id_meter, 15, 37, 184, 12);
     auto* length_label = place(du, new QLabel(QStringLiteral("Created password &length:"), this), 0, 15, 58, 92, 8);
     auto* spin = place(du, new QSpinBox(this), id_length_spin, 110, 55, 42, 14);
@@ -108,7 +112,8 @@ bool CRandomPasswordCreatorDlgVN::OnInitDialog()
     spin->setValue(16);
 
     connect(control<QAbstractButton>(id_create), &QAbstractButton::clicked, this, [this] { on_create(); });
-    connect(control<QAbstractButton>(id_copy), &QAbstractButton::clicked, this, [this] { on_copy(); });
+    connect(control<QAbstractButton>(id_copy), &QAbstractButton::clicked, this, [this] { on_copy(id_copy); });
+    connect(control<QAbstractButton>(id_copy_now), &QAbstractButton::clicked, this, [this] { on_copy(id_copy_now); });
     connect(control<QAbstractButton>(id_save), &QAbstractButton::clicked, this, [this] { on_save(); });
     connect(control<QComboBox>(id_unit), &QComboBox::currentIndexChanged, this,
             [this](int index) { on_unit_changed(index); });
@@ -160,6 +165,7 @@ void CRandomPasswordCreatorDlgVN::on_create()
     control<QLineEdit>(id_password)->setText(to_qstring(created));
     control<CProgressCtrlVN>(id_meter)->SetPosition(length);
     std::fill(created.begin(), created.end(), u'\0');
+    kept_ = false;
 }
 
 bool CRandomPasswordCreatorDlgVN::check_password()
@@ -174,7 +180,7 @@ bool CRandomPasswordCreatorDlgVN::check_password()
 
 void CRandomPasswordCreatorDlgVN::OnOK()
 {
-    if (!check_password())
+    if (!check_password() || !confirm_kept())
         return;
     const QString text = control<QLineEdit>(id_password)->text();
     if (result_.Allocate(result_capacity)) {
@@ -184,12 +190,31 @@ void CRandomPasswordCreatorDlgVN::OnOK()
     EndDialog(IDOK);
 }
 
-void CRandomPasswordCreatorDlgVN::on_copy()
+bool CRandomPasswordCreatorDlgVN::confirm_kept()
+{
+    if (kept_)
+        return true;
+    const int answer = msgbox(this,
+                              QStringLiteral("Have you copied or saved this password?\n\nThe files are encrypted "
+                                             "with it and can be opened only with it; it is not shown again."),
+                              windowTitle(), mb::yes_no | mb::icon_question);
+    if (answer != mb::id_yes) {
+        CBalloonHelpVN::LaunchAtControl(control(id_copy_now), QStringLiteral("Keep your password"),
+                                        QStringLiteral("Copy the password, or save it to a file with 'Save',\n"
+                                                       "before you use it."));
+        return false;
+    }
+    kept_ = true;
+    return true;
+}
+
+void CRandomPasswordCreatorDlgVN::on_copy(int button)
 {
     if (!check_password())
         return;
     copy_text_to_clipboard(control<QLineEdit>(id_password)->text());
-    CBalloonHelpVN::LaunchAtControl(control(id_copy), QStringLiteral("Copied"),
+    kept_ = true;
+    CBalloonHelpVN::LaunchAtControl(control(button), QStringLiteral("Copied"),
                                     QStringLiteral("Above password was copied to clipboard."));
 }
 
@@ -201,12 +226,14 @@ void CRandomPasswordCreatorDlgVN::on_save()
     if (!browse_saveas_filename(this, QString(), {{QStringLiteral("XML files"), QStringLiteral("*.xml")}}, 0,
                                 QStringLiteral(".txt"), path))
         return;
-    if (save_password_xml(path, control<QLineEdit>(id_password)->text()))
+    if (save_password_xml(path, control<QLineEdit>(id_password)->text())) {
+        kept_ = true;
         CBalloonHelpVN::LaunchAtControl(control(id_save), QStringLiteral("Password saved"),
                                         QStringLiteral("Above password has been saved to the selected XML file."));
-    else
+    } else {
         CBalloonHelpVN::LaunchAtControl(control(id_save), QStringLiteral("Password not saved"),
                                         QStringLiteral("The password could not be written to the selected file."));
+    }
 }
 
 bool CRandomPasswordCreatorDlgVN::save_password_xml(const QString& path, const QString& password)

@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 
-#include "program/globals_singleton.h"
 #include "program/help_pages.h"
 
 namespace {
@@ -23,7 +22,7 @@ help_link::help_link(const QString& text, int topic, QWidget* parent) : QLabel(t
 
 QString help_link::topic_address() const
 {
-    return help_topic_address(globals().paths.help_file, topic_);
+    return help_topic_address(topic_);
 }
 
 void help_link::set_colour(const QColor& colour)

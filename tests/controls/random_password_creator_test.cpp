@@ -11,6 +11,7 @@
 #include "varn32ctrl/progress_ctrl_vn.h"
 #include "varn32ctrl/random_password_creator_dlg_vn.h"
 #include "varn32qt/clipboard.h"
+#include "varn32qt/message_boxes.h"
 #include "varn32qt/testing.h"
 #include "widget_test_support.h"
 
@@ -216,4 +217,71 @@ TEST(PasswordXml, EveryPasswordReadsBackExactly)
         EXPECT_EQ(latin1 ? QString::fromLatin1(text) : QString::fromUtf8(text), password) << bytes.toStdString();
     }
     EXPECT_FALSE(Dlg::save_password_xml(dir.filePath(QStringLiteral("missing/p.xml")), QStringLiteral("x")));
+}
+
+// A created password is the key to files whose originals go: OK takes it only once it was
+// copied (either Copy button), saved, or the user says it was kept.
+TEST(CreatorKeeping, CreatedPasswordIsTakenOnlyOnceKept)
+{
+    QTemporaryDir dir;
+    varn32qt_testing::set_dialog_answerer([&dir](const auto&, QStringList& chosen) {
+        chosen = {dir.filePath(QStringLiteral("kept.xml"))};
+        return true;
+    });
+    struct row {
+        const char* name;
+        int button;   // pressed between Create New and OK (0: none)
+        int answer;   // to the question; 0: no question may come
+        bool taken;
+    };
+    const row table[] = {
+        {"copied beside the password", Dlg::id_copy_now, 0, true},
+        {"copied in the save part", Dlg::id_copy, 0, true},
+        {"saved to a file", Dlg::id_save, 0, true},
+        {"confirmed kept", 0, mb::id_yes, true},
+        {"not kept", 0, mb::id_no, false},
+    };
+    for (const row& r : table) {
+        SCOPED_TRACE(r.name);
+        Dlg dialog;
+        dialog.show();
+        dialog.Expand(true);
+        auto click = [&dialog](int id) { dialog.control<QPushButton>(id)->click(); };
+        click(Dlg::id_create);
+        if (r.button)
+            click(r.button);
+        close_balloons();
+        int questions = 0;
+        QString question;
+        varn32qt_testing::set_message_box_answerer([&](const varn32qt_testing::message_box_request& request) {
+            ++questions;
+            question = request.text;
+            return r.answer ? r.answer : int(mb::id_no);
+        });
+        const QString created = dialog.control<QLineEdit>(Dlg::id_password)->text();
+        click(Dlg::IDOK);
+        varn32qt_testing::set_message_box_answerer(nullptr);
+        EXPECT_EQ(questions, r.answer ? 1 : 0);
+        if (r.answer) {
+            EXPECT_TRUE(question.startsWith(QStringLiteral("Have you copied or saved this password?")))
+                << question.toStdString();
+        }
+        EXPECT_EQ(dialog.isVisible(), !r.taken);
+        EXPECT_EQ(dialog.resulting_password(), r.taken ? created : QString());
+        if (!r.taken) {
+            // The way to keep it is shown beside the password.
+            auto balloons = open_balloons();
+            ASSERT_EQ(balloons.size(), 1u);
+            EXPECT_EQ(balloons.front()->title(), QStringLiteral("Keep your password"));
+        }
+        close_balloons();
+        clear_clipboard();
+    }
+    varn32qt_testing::set_dialog_answerer(nullptr);
+}
+
+TEST_F(creator, ScreenshotWithTheCopyButton)
+{
+    click(Dlg::id_create);
+    keep_screenshot(dialog, QStringLiteral("random-password-creator-copy"));
 }

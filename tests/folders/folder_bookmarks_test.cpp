@@ -13,7 +13,7 @@
 #include "quenderlock/folder_bookmarks_dlg.h"
 #include "quenderlock/folder_dialogs.h"
 #include "quenderlock/main_window.h"
-#include "quenderlock/options_window_dlg.h"
+#include "quenderlock/options_window_hooks.h"
 #include "quenderlock/select_password_dlg.h"
 #include "varn32/ini.h"
 #include "varn32ctrl/tree_ctrl_vn.h"
@@ -292,7 +292,7 @@ TEST(FolderBookmarks, RunNowFromTheOptionsWindowClosesItAndRuns)
         QTest::mouseClick(options->control<QPushButton>(COptionsWindowDlg::IDC_EXPAND), Qt::LeftButton);
         options->control<QAbstractButton>(COptionsWindowDlg::IDC_BOOKMARKS)->click();
     });
-    run_options_window(window.get(), {});
+    run_options_window(window.get());
     EXPECT_FALSE(closed_by_hand);
     EXPECT_FALSE(s.g().options_window_open);
     ASSERT_TRUE(wait_until([&] { return has_encrypted(folder) && !s.g().job.working(); }));

@@ -2,16 +2,22 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "gui_test_support.h"
-#include "quenderlock/select_password_dlg.h"
+#include "codec/batch_job.h"
+#include "program/password_buffer.h"
+#include "quenderlock/select_password_link.h"
+#include "varn32/paths.h"
 #include "varn32/md5.h"
 #include "varn32ctrl/command.h"
 #include "varn32ctrl/drive_source.h"
@@ -38,17 +44,17 @@ protected:
     // Opens the dialog as the main window does, without a modal loop.
     std::unique_ptr<Dlg> open()
     {
-        auto dialog = std::make_unique<Dlg>();
+        auto dialog = std::make_unique<Dlg>(select_password_host_for(g));
         dialog->show();
         return dialog;
     }
     static QLineEdit* edit(Dlg& d, int id) { return d.control<QLineEdit>(id); }
     static void type(Dlg& d, int id, const QString& text) { edit(d, id)->setText(text); }
     // Presses OK; true when the dialog closed with OK.
-    static bool press_ok(Dlg& d)
+    bool press_ok(Dlg& d)
     {
         accept_dialog(&d);
-        return !d.isVisible() && d.result() == CDialogVN::IDOK;
+        return !d.isVisible() && d.result() == CDialogVN::IDOK && apply_select_password(d, g);
     }
     static CBalloonHelpVN* only_balloon()
     {
@@ -83,7 +89,184 @@ void choose_when_open(int command, std::function<void(QMenu*)> inspect = {})
     });
 }
 
+// A plain file to encrypt: its native name bytes, the hint, and whether into the authenticated
+// format.
+struct plain_file {
+    std::string native;
+    std::u16string hint;
+    bool strong = false;
+};
+
+// Encrypts each plain file with the engine into a ".drp" file beside it; returns the ".drp"
+// paths as the program carries them.
+class quiet_sink : public codec::event_sink {
+public:
+    void on_job_event(codec::codec&, const codec::job_event&) override {}
+};
+
+std::vector<std::u16string> encrypt_with_hints(const std::vector<plain_file>& files)
+{
+    std::vector<std::u16string> encrypted;
+    for (const auto& [native, hint, strong] : files) {
+        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_GE(fd, 0) << native;
+        EXPECT_EQ(::write(fd, "contents", 8), 8);
+        ::close(fd);
+        codec::job_options options;
+        options.hint = hint;
+        options.strong_format = strong;
+        SafeBuffer password;
+        EXPECT_TRUE(password_from_text(QStringLiteral("pw"), password, 0));
+        quiet_sink sink;
+        codec::codec job;
+        EXPECT_TRUE(job.Start(options, {make_string(path_from_native(native))}, password, password_units(password), sink));
+        job.Wait();
+        const std::string drp = native.substr(0, native.rfind('.')) + ".drp";
+        EXPECT_EQ(::access(drp.c_str(), F_OK), 0) << drp;
+        encrypted.push_back(path_from_native(drp));
+    }
+    return encrypted;
+}
+
 } // namespace
+
+TEST_F(SelectPassword, FileOptionsLineNamesWhatEncryptingDoesAndFollowsTheMenu)
+{
+    state.drop({state.file("a.txt", 5)});
+    g.options.erase_originals = true;
+    g.options.obfuscate_names = true;
+    g.options.overwrite_existing = false;
+    g.options.strong_format = false;
+    auto d = open();
+    auto* line = d->control<QLabel>(Dlg::IDC_FILE_OPTIONS);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("Originals will be erased \u00b7 random names"));
+
+    struct step {
+        int command;
+        const char16_t* expected;
+    };
+    const step steps[] = {
+        {Dlg::ID_STRONG_FORMAT, u"Originals will be erased \u00b7 random names \u00b7 strong format"},
+        {Dlg::ID_ERASE_ORIGINALS, u"Originals are kept \u00b7 random names \u00b7 strong format"},
+        {Dlg::ID_OBFUSCATE_NAMES, u"Originals are kept \u00b7 strong format"},
+        {Dlg::ID_OVERWRITE_EXISTING, u"Originals are kept \u00b7 existing files replaced \u00b7 strong format"},
+        {Dlg::ID_CLEAR_PASSWORD_WHEN_DONE, u"Originals are kept \u00b7 existing files replaced \u00b7 strong format"},
+    };
+    for (const step& s : steps) {
+        EXPECT_TRUE(send_command(d.get(), s.command));
+        EXPECT_EQ(line->text(), QString::fromUtf16(s.expected)) << s.command;
+    }
+    EXPECT_FALSE(g.options.erase_originals);   // the menu changed the options themselves
+    EXPECT_TRUE(g.options.strong_format);
+}
+
+TEST_F(SelectPassword, ClickOnTheFileOptionsLineOpensTheOptionsMenu)
+{
+    state.drop({state.file("a.txt", 5)});
+    g.options.erase_originals = true;
+    g.options.obfuscate_names = true;
+    auto d = open();
+    auto* line = d->control<QLabel>(Dlg::IDC_FILE_OPTIONS);
+    bool erase_checked = false;
+    choose_when_open(Dlg::ID_ERASE_ORIGINALS, [&erase_checked](QMenu* menu) {
+        QAction* erase = find_menu_command(menu, Dlg::ID_ERASE_ORIGINALS);
+        erase_checked = erase && erase->isChecked();
+    });
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(erase_checked);
+    EXPECT_FALSE(g.options.erase_originals);
+    EXPECT_EQ(line->text(), QStringLiteral("Originals are kept \u00b7 random names"));
+}
+
+TEST_F(SelectPassword, FileOptionsLineIsHiddenWhenDecrypting)
+{
+    state.drop({state.file("x.drp", 100)});
+    auto d = open();
+    EXPECT_FALSE(d->control(Dlg::IDC_FILE_OPTIONS)->isVisible());
+}
+
+TEST_F(SelectPassword, DecryptModeShowsTheHintTheFilesShare)
+{
+    const std::string dir = state.folder().toStdString();
+    struct row {
+        const char* name;
+        std::vector<plain_file> files;
+        QString text;
+        QString tooltip;
+    };
+    const row table[] = {
+        {"one hint for all", {{"a.txt", u"the usual"}, {"b.txt", u"the usual"}}, "the usual", "the usual"},
+        {"several hints",
+         {{"c.txt", u"first"}, {"d.txt", u"second"}, {"e.txt", u"first"}},
+         QStringLiteral("first \u2026"),
+         "first\nsecond"},
+        {"some without one", {{"f.txt", u""}, {"g.txt", u"only this"}}, "only this", "only this"},
+        {"none", {{"h.txt", u""}}, "", ""},
+        // A name that is not UTF-8 is read through its own bytes.
+        {"name bytes", {{"caf\xe9.txt", u"bytes"}}, "bytes", "bytes"},
+        {"the longest hint", {{"i.txt", std::u16string(63, u'h')}}, QString(63, u'h'), QString(63, u'h')},
+        {"both formats", {{"j.txt", u"shared"}, {"k.txt", u"shared", true}}, "shared", "shared"},
+    };
+    for (const row& r : table) {
+        SCOPED_TRACE(r.name);
+        std::vector<plain_file> files;
+        for (const plain_file& f : r.files)
+            files.push_back({dir + "/" + r.name + "-" + f.native, f.hint, f.strong});
+        g.dropped_items.clear();
+        for (const std::u16string& path : encrypt_with_hints(files))
+            g.dropped_items.push_back(make_string(path));
+        auto d = open();
+        ASSERT_TRUE(d->windowTitle().endsWith(QStringLiteral("Mode: Decrypt")));
+        auto* hint = edit(*d, Dlg::IDC_HINT);
+        EXPECT_FALSE(hint->isEnabled());
+        EXPECT_EQ(hint->text(), r.text);
+        EXPECT_EQ(hint->toolTip(), r.tooltip);
+
+        // Decrypting writes no hint of its own.
+        g.options.password_hint = u"kept";
+        type(*d, Dlg::IDC_PASSWORD, QStringLiteral("pw"));
+        EXPECT_TRUE(press_ok(*d));
+        EXPECT_EQ(g.options.password_hint, u"");
+    }
+}
+
+TEST_F(SelectPassword, FilterBackToEncryptGivesTheHintFieldBack)
+{
+    const std::string dir = state.folder().toStdString();
+    const auto encrypted = encrypt_with_hints({{dir + "/a.txt", u"the usual"}});
+    state.file("b.txt", 5);
+    state.drop({state.folder() + "/b.txt"});
+    g.dropped_items.push_back(make_string(encrypted.front()));
+    auto d = open();
+    auto* filter = d->control<QComboBox>(Dlg::IDC_FILTER);
+    auto* hint = edit(*d, Dlg::IDC_HINT);
+    hint->setText(QStringLiteral("mine"));
+    filter->setCurrentIndex(1);   // encrypted files only: decrypt mode
+    EXPECT_EQ(hint->text(), QStringLiteral("the usual"));
+    d->Expand(true);
+    d->control<QRadioButton>(Dlg::IDC_OUTPUT_SAME)->click();   // reads the fields meanwhile
+    filter->setCurrentIndex(0);
+    EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("Mode: Encrypt")));
+    EXPECT_EQ(hint->text(), QStringLiteral("mine"));
+    EXPECT_TRUE(hint->toolTip().isEmpty());
+}
+
+TEST_F(SelectPassword, HintTakesAtMostSixtyThreeCharacters)
+{
+    state.drop({state.file("a.txt", 5)});
+    auto d = open();
+    auto* hint = edit(*d, Dlg::IDC_HINT);
+    hint->setFocus();
+    QTest::keyClicks(hint, QString(80, u'x'));
+    EXPECT_EQ(hint->text().size(), 63);
+    type(*d, Dlg::IDC_PASSWORD, QStringLiteral("pw"));
+    type(*d, Dlg::IDC_RETYPE, QStringLiteral("pw"));
+    EXPECT_TRUE(press_ok(*d));
+    EXPECT_EQ(g.options.password_hint, std::u16string(63, u'x'));
+}
 
 TEST_F(SelectPassword, OnlyEncryptedFilesOpenInDecryptMode)
 {
@@ -495,6 +678,8 @@ TEST_F(SelectPassword, RandomPasswordCreatorFillsBothFields)
     when_modal<CRandomPasswordCreatorDlgVN>([&created](CRandomPasswordCreatorDlgVN* creator) {
         creator->control<QPushButton>(CRandomPasswordCreatorDlgVN::id_create)->click();
         created = creator->control<QLineEdit>(CRandomPasswordCreatorDlgVN::id_password)->text();
+        // A created password is taken once it was kept.
+        creator->control<QPushButton>(CRandomPasswordCreatorDlgVN::id_copy_now)->click();
         accept_dialog(creator);
     });
     EXPECT_TRUE(send_command(d.get(), password_sources::ID_RANDOM_PASSWORD));
@@ -531,10 +716,22 @@ TEST_F(SelectPassword, Screenshots)
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
         expanded.save(folder + "/select-password-expanded.png");
+        d->Expand(false);
+        d->grab().toImage().save(folder + "/select-password-encrypt-options-line.png");
+        d->Expand(true);
         state.drop({state.folder() + "/in/sub/photo.drp"});
         d->control<QCheckBox>(Dlg::IDC_RECURSE)->click();
         d->control<QCheckBox>(Dlg::IDC_RECURSE)->click();
         d->Expand(false);
         d->grab().toImage().save(folder + "/select-password-decrypt.png");
+
+        // Decrypting files that share a hint.
+        const std::string dir = state.folder().toStdString();
+        const auto hinted = encrypt_with_hints({{dir + "/first.txt", u"the usual"}, {dir + "/second.txt", u"the other"}});
+        g.dropped_items.clear();
+        for (const std::u16string& path : hinted)
+            g.dropped_items.push_back(make_string(path));
+        auto shared = open();
+        shared->grab().toImage().save(folder + "/select-password-decrypt-hints.png");
     }
 }

@@ -72,3 +72,20 @@ TEST(LogColumns, PathsShareTheWidthAsTheWindowGrows) {
         }
     }
 }
+
+// A status cut by its column (a decrypted file's password hint) is whole in its tooltip.
+TEST(LogColumns, TooltipsHoldTheWholeTexts) {
+    const std::u16string hint(63, u'h');
+    const std::u16string status = u"Decrypted, Password Hint: " + hint;
+    log_fixture f;
+    f.add(u"/home/ann/reports", u"annual.drp", u"annual.txt", status);
+    f.statistics.items = 1;
+    CLogViewerDlg viewer(f.log());
+    viewer.show();
+    QCoreApplication::processEvents();
+    auto* list = viewer.control<CListCtrlVN>(CLogViewerDlg::IDC_LOG);
+    const QModelIndex cell = list->model()->index(0, 2);
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QString::fromStdU16String(status));
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+              list->model()->index(0, 0).data(Qt::DisplayRole).toString());
+}

@@ -8,7 +8,7 @@
 #include "program/globals_singleton.h"
 #include "program/password_buffer.h"
 #include "program/sound.h"
-#include "quenderlock/select_password_dlg.h"
+#include "quenderlock/select_password_link.h"
 #include "varn32qt/message_boxes.h"
 #include "varn32qt/resources.h"
 
@@ -35,9 +35,14 @@ void main_window::start_job()
     {
         // Owned by this window, as a dialog without a parent is by the program's main window:
         // it stays above the window even while that one is topmost.
-        CSelectPasswordDlg dialog(this);
+        CSelectPasswordDlg dialog(select_password_host_for(g), this);
         password_dialog_ = &dialog;
         result = dialog.DoModal();
+        if (result == CDialogVN::IDOK && !apply_select_password(dialog, g)) {
+            msgbox(this, QStringLiteral("Unable to start: no secure memory could be had for the password."),
+                   QString(), mb::ok | mb::icon_error);
+            result = CDialogVN::IDCANCEL;
+        }
     }
     g.password_dialog_open = false;
 

@@ -7,7 +7,8 @@
 
 // "Random Password Creator": makes a random password of a length in characters or bits, shows
 // its strength, and offers to copy it to the clipboard or save it in a small XML file (the
-// expanded part). The caller reads the password after the dialog closed with IDOK.
+// expanded part). A created password is taken on OK only once it was copied, saved or the user
+// confirms having kept it. The caller reads the password after the dialog closed with IDOK.
 class VARN32CTRL_API CRandomPasswordCreatorDlgVN : public CExpandingDialogVN {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
         id_expand = 5,
         id_copy = 3,
         id_save = 6,
+        id_copy_now = 7,   // "Cop&y" beside the password, in the collapsed part
     };
     // Units of the length list.
     static constexpr int unit_chars = 0;
@@ -50,7 +52,10 @@ protected:
 
 private:
     void on_create();
-    void on_copy();
+    void on_copy(int button);
+    // A created password that was neither copied nor saved is taken only once the user says
+    // it was kept.
+    bool confirm_kept();
     void on_save();
     void on_unit_changed(int index);
     bool check_password();
@@ -58,4 +63,5 @@ private:
 
     SafeBuffer result_;   // UTF-16 text with its terminator
     int last_unit_ = -1;
+    bool kept_ = true;   // false from Create New until the password is copied or saved
 };

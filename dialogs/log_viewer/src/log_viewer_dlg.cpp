@@ -39,7 +39,8 @@ public:
 
     QVariant data(int column, int role) const override
     {
-        if (role == Qt::DisplayRole)
+        // The tooltip holds the whole text where the column cuts it.
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return to_qstring(log_column_text(*entry_, column, show_path_));
         if (role == Qt::DecorationRole && column == 0)
             return icon();

@@ -37,6 +37,11 @@ QString help_topic_address(const std::u16string& index_file, int topic)
     return {};
 }
 
+QString help_topic_address(int topic)
+{
+    return help_topic_address(globals().paths.help_file, topic);
+}
+
 bool open_help_page(QWidget* owner, const QString& page)
 {
     const std::u16string& index_file = globals().paths.help_file;

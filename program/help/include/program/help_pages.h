@@ -17,6 +17,8 @@ enum help_topic : int {
 // The address of a topic of the help whose index page is index_file: the index itself for
 // help_contents, otherwise the topic's page and anchor. Empty for an unknown topic number.
 QString help_topic_address(const std::u16string& index_file, int topic);
+// The same for the program's own help pages.
+QString help_topic_address(int topic);
 // The address of page (with an optional "#anchor") in the same folder as index_file.
 QString help_page_address(const std::u16string& index_file, const QString& page);
 

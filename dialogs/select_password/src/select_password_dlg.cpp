@@ -4,15 +4,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <algorithm>
+#include <exception>
 #include <memory>
 
+#include "codec/file_info.h"
 #include "program/balloon_message.h"
-#include "program/globals_singleton.h"
 #include "program/password_buffer.h"
-#include "varn32/files.h"
 #include "varn32/values.h"
 #include "varn32ctrl/image_button_vn.h"
 #include "varn32ctrl/menu_helpers.h"
@@ -47,8 +49,9 @@ constexpr int picker_dropdown_height = 100;
 
 } // namespace
 
-CSelectPasswordDlg::CSelectPasswordDlg(QWidget* parent)
-    : CExpandingDialogVN(IDD, parent), sources_(this, nullptr, nullptr)
+CSelectPasswordDlg::CSelectPasswordDlg(select_password_host host, QWidget* parent)
+    : CExpandingDialogVN(IDD, parent), host_(std::move(host)), options_(*host_.options),
+      sources_(this, nullptr, nullptr)
 {
     SetFrameID(IDC_FRAME);
     SetBtnID(IDC_EXPAND);
@@ -64,18 +67,87 @@ void CSelectPasswordDlg::DoDataExchange(bool saving)
     auto* hint = control<QLineEdit>(IDC_HINT);
     if (saving) {
         output_choice_ = other->isChecked() ? 1 : 0;
-        hint_ = hint->text().left(hint_max_length);
+        // Decrypting writes no hint: the field only shows the files' own.
+        hint_ = files_.decrypt_mode ? QString() : hint->text().left(hint_max_length);
     } else {
         same->setChecked(output_choice_ == 0);
         other->setChecked(output_choice_ == 1);
-        hint->setText(hint_);
+        if (!files_.decrypt_mode)
+            hint->setText(hint_);
     }
+}
+
+QString CSelectPasswordDlg::file_options_summary(const quenderlock::_program_options& o)
+{
+    QStringList parts;
+    parts << (o.erase_originals ? QStringLiteral("Originals will be erased") : QStringLiteral("Originals are kept"));
+    if (o.obfuscate_names)
+        parts << QStringLiteral("random names");
+    if (o.overwrite_existing)
+        parts << QStringLiteral("existing files replaced");
+    if (o.strong_format)
+        parts << QStringLiteral("strong format");
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+std::pair<QString, QString> CSelectPasswordDlg::shared_hint(const std::vector<std::u16string>& hints)
+{
+    std::vector<std::u16string> distinct;
+    for (const std::u16string& hint : hints)
+        if (!hint.empty() && std::find(distinct.begin(), distinct.end(), hint) == distinct.end())
+            distinct.push_back(hint);
+    if (distinct.empty())
+        return {};
+    if (distinct.size() == 1)
+        return {to_qstring(distinct.front()), to_qstring(distinct.front())};
+    QStringList all;
+    for (const std::u16string& hint : distinct)
+        all << to_qstring(hint);
+    return {to_qstring(distinct.front()) + QStringLiteral(" \u2026"), all.join(QLatin1Char('\n'))};
+}
+
+void CSelectPasswordDlg::show_file_options()
+{
+    auto* line = control(IDC_FILE_OPTIONS);
+    line->setVisible(!files_.decrypt_mode);
+    static_cast<QLabel*>(line)->setText(file_options_summary(options_));
+}
+
+void CSelectPasswordDlg::show_file_hints()
+{
+    auto* field = control<QLineEdit>(IDC_HINT);
+    if (!files_.decrypt_mode) {
+        // Back from decrypt mode: the field is the user's again.
+        if (showing_file_hint_) {
+            field->setText(user_hint_);
+            field->setToolTip(QString());
+            showing_file_hint_ = false;
+        }
+        return;
+    }
+    std::vector<std::u16string> hints;
+    if (files_.files) {
+        for (const string_ptr& path : *files_.files) {
+            try {
+                hints.push_back(codec::read_file_header(*path).hint);
+            } catch (const std::exception&) {
+                hints.emplace_back();   // unreadable or not encrypted: no hint to show
+            }
+        }
+    }
+    if (!showing_file_hint_)
+        user_hint_ = field->text();
+    const auto [text, tip] = shared_hint(hints);
+    field->setText(text);
+    field->setCursorPosition(0);
+    field->setToolTip(tip);
+    showing_file_hint_ = true;
 }
 
 bool CSelectPasswordDlg::OnInitDialog()
 {
     CExpandingDialogVN::OnInitDialog();
-    globals_singleton& g = globals();
+    quenderlock::_program_options& o = options_;
 
     // The strength meter: 32 steps of 8 bits each.
     auto* meter = control<CProgressCtrlVN>(IDC_STRENGTH);
@@ -90,17 +162,17 @@ bool CSelectPasswordDlg::OnInitDialog()
     control<CImageButtonVN>(IDC_OPTIONS)->SetButtonImage(IDB_OPTIONS, options_mask);
 
     auto* algorithm = control<QComboBox>(IDC_ALGORITHM);
-    algorithm->setCurrentIndex(g.options.algorithm >= 0 && g.options.algorithm < algorithm->count()
-                                   ? g.options.algorithm
+    algorithm->setCurrentIndex(o.algorithm >= 0 && o.algorithm < algorithm->count()
+                                   ? o.algorithm
                                    : -1);
-    g.options.filter = 0;
+    o.filter = 0;
     control<QComboBox>(IDC_FILTER)->setCurrentIndex(0);
 
     auto* picker = control<CTreeComboboxFolderVN>(IDC_OUTPUT_FOLDER);
     picker->init(picker_dropdown_width, picker_dropdown_height, this);
     bool expand = false;
-    if (!g.options.output_folder.empty()) {
-        picker->add_path(to_qstring(g.options.output_folder));
+    if (!o.output_folder.empty()) {
+        picker->add_path(to_qstring(o.output_folder));
         output_choice_ = 1;
         expand = true;
     } else {
@@ -115,9 +187,9 @@ bool CSelectPasswordDlg::OnInitDialog()
 
     auto* password = control<QLineEdit>(IDC_PASSWORD);
     connect(password, &QLineEdit::textChanged, this, [this] { on_password_changed(); });
-    if (password_units(g.options.password) > 0) {
-        password_to_edit(g.options.password, password);
-        password_to_edit(g.options.password, control<QLineEdit>(IDC_RETYPE));
+    if (password_units(o.password) > 0) {
+        password_to_edit(o.password, password);
+        password_to_edit(o.password, control<QLineEdit>(IDC_RETYPE));
         on_password_changed();
     }
 
@@ -131,7 +203,7 @@ bool CSelectPasswordDlg::OnInitDialog()
                           QStringLiteral("A password hint can help a person remember his or her password.\n\nNote: "
                                          "The password hint will be visible to everyone."));
 
-    control<QCheckBox>(IDC_RECURSE)->setChecked(g.options.recurse);
+    control<QCheckBox>(IDC_RECURSE)->setChecked(o.recurse);
     refresh();
 
     connect(control<QAbstractButton>(IDC_RECURSE), &QAbstractButton::clicked, this, [this] { refresh(); });
@@ -153,29 +225,28 @@ bool CSelectPasswordDlg::OnInitDialog()
 
 void CSelectPasswordDlg::refresh()
 {
-    globals_singleton& g = globals();
-    g.options.recurse = control<QCheckBox>(IDC_RECURSE)->isChecked();
-    g.options.filter = control<QComboBox>(IDC_FILTER)->currentIndex();
-    g.rebuild_file_list();
+    options_.recurse = control<QCheckBox>(IDC_RECURSE)->isChecked();
+    options_.filter = control<QComboBox>(IDC_FILTER)->currentIndex();
+    files_ = host_.list_files ? host_.list_files() : select_password_files{};
+    const std::size_t count = files_.files ? files_.files->size() : 0;
 
-    std::uint64_t total = 0;
-    for (const string_ptr& path : g.job_file_list)
-        total += get_filesize(*path);
-    g.total_size_text = size_to_str2(total);
     auto* totals = control<CStaticColorVN>(IDC_TOTALS);
-    totals->SetWindowTextW(QStringLiteral("%1   (%2)").arg(g.job_file_list.size()).arg(to_qstring(g.total_size_text)));
+    totals->SetWindowTextW(QStringLiteral("%1   (%2)").arg(count).arg(to_qstring(size_to_str2(files_.total_bytes))));
 
     // A list of only empty files counts as empty.
-    const bool non_empty = total > 0;
-    const bool encrypt_mode = !g.decrypt_mode;
+    const bool non_empty = files_.total_bytes > 0;
+    const bool encrypt_mode = !files_.decrypt_mode;
     for (int id : {int(IDC_HINT), int(IDC_ALGORITHM), int(IDC_RETYPE)})
         control(id)->setEnabled(encrypt_mode && non_empty);
-    control(IDC_RECURSE)->setEnabled(g.has_folders && non_empty);
+    control(IDC_RECURSE)->setEnabled(files_.has_folders && non_empty);
     for (int id : {int(IDOK), int(IDC_PASSWORD), int(IDC_OPTIONS), int(IDC_EXPAND)})
         control(id)->setEnabled(non_empty);
 
+    show_file_options();
+    show_file_hints();
+
     setWindowTitle(QStringLiteral("Quenderlock - Select Password -- Mode: %1")
-                       .arg(g.decrypt_mode ? QStringLiteral("Decrypt") : QStringLiteral("Encrypt")));
+                       .arg(files_.decrypt_mode ? QStringLiteral("Decrypt") : QStringLiteral("Encrypt")));
 
     const colorref colour = non_empty ? to_colorref(palette().color(QPalette::WindowText)) : totals_empty_colour;
     control<CStaticColorVN>(IDC_TOTALS_LABEL)->SetTextColor(colour);
@@ -186,42 +257,39 @@ void CSelectPasswordDlg::on_password_changed()
 {
     SafeBuffer password;
     auto* edit = control<QLineEdit>(IDC_PASSWORD);
-    password_from_edit(edit, password, globals().options.safebuffers_type);
+    password_from_edit(edit, password, options_.safebuffers_type);
     auto* meter = control<CProgressCtrlVN>(IDC_STRENGTH);
     meter->SetPosition(int(password_units(password)));
     meter->update();
     // Decrypting needs no second entry: the re-type field follows the password.
-    if (globals().decrypt_mode)
+    if (files_.decrypt_mode)
         password_to_edit(password, control<QLineEdit>(IDC_RETYPE));
 }
 
 void CSelectPasswordDlg::OnOK()
 {
-    globals_singleton& g = globals();
-    if (g.job_file_list.empty()) {
+    if (!files_.files || files_.files->empty()) {
         msgbox(this, load_string(IDS_NO_FILES), QString(), mb::ok | mb::icon_warning);
         return;
     }
     UpdateData(true);
     SafeBuffer password;
     SafeBuffer retype;
-    password_from_edit(control<QLineEdit>(IDC_PASSWORD), password, g.options.safebuffers_type);
-    password_from_edit(control<QLineEdit>(IDC_RETYPE), retype, g.options.safebuffers_type);
+    password_from_edit(control<QLineEdit>(IDC_PASSWORD), password, options_.safebuffers_type);
+    password_from_edit(control<QLineEdit>(IDC_RETYPE), retype, options_.safebuffers_type);
 
     if (password_units(password) == 0) {
         show_balloon_message(control(IDC_PASSWORD), IDS_EMPTY_PASSWORD, IDS_TITLE_SELECT_PASSWORD);
         sources_.clear_fields();
         return;
     }
-    if (!g.decrypt_mode && !passwords_equal(password, retype)) {
+    if (!files_.decrypt_mode && !passwords_equal(password, retype)) {
         show_balloon_message(control(IDC_RETYPE), IDS_PASSWORDS_DIFFER, IDS_TITLE_TRY_AGAIN);
         sources_.clear_fields();
         return;
     }
 
-    copy_password(password, g.options.password, g.options.safebuffers_type);
-    g.options.password_hint = to_u16(hint_);
-    g.job.algorithm_number = control<QComboBox>(IDC_ALGORITHM)->currentIndex();
+    algorithm_ = control<QComboBox>(IDC_ALGORITHM)->currentIndex();
 
     if (output_choice_ == 1) {
         const QString folder = control<CTreeComboboxFolderVN>(IDC_OUTPUT_FOLDER)->get_selected_path();
@@ -229,9 +297,14 @@ void CSelectPasswordDlg::OnOK()
             show_balloon_message(control(IDC_OUTPUT_SELECT), IDS_NO_OUTPUT_FOLDER, IDS_TITLE_OUTPUT_FOLDER);
             return;
         }
-        g.options.output_folder = to_u16(folder);
+        output_folder_ = to_u16(folder);
     } else {
-        g.options.output_folder.clear();
+        output_folder_.clear();
+    }
+    if (!copy_password(password, password_, options_.safebuffers_type)) {
+        msgbox(this, QStringLiteral("No secure memory could be had for the password."), QString(),
+               mb::ok | mb::icon_error);
+        return;
     }
     EndDialog(IDOK);
 }
@@ -268,7 +341,7 @@ void CSelectPasswordDlg::on_select_output()
 
 void CSelectPasswordDlg::show_options_menu()
 {
-    const quenderlock::_program_options& o = globals().options;
+    const quenderlock::_program_options& o = options_;
     const std::pair<int, bool> states[] = {
         {ID_OBFUSCATE_NAMES, o.obfuscate_names}, {ID_ERASE_ORIGINALS, o.erase_originals},
         {ID_OVERWRITE_EXISTING, o.overwrite_existing}, {ID_CLEAR_PASSWORD_WHEN_DONE, o.clear_password},
@@ -290,7 +363,7 @@ void CSelectPasswordDlg::show_options_menu()
 
 bool CSelectPasswordDlg::toggle_option(int command)
 {
-    quenderlock::_program_options& o = globals().options;
+    quenderlock::_program_options& o = options_;
     bool* setting = nullptr;
     switch (command) {
     case ID_OBFUSCATE_NAMES: setting = &o.obfuscate_names; break;
@@ -304,6 +377,7 @@ bool CSelectPasswordDlg::toggle_option(int command)
     default: return false;
     }
     *setting = !*setting;
+    show_file_options();
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The layout of the Select Password dialog (template 129), in dialog units. The upper part,
 // inside frame 1031, is what the collapsed dialog shows; the output folder part lies below it.
+// The line naming the options that change files sits above the buttons.
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 #include "quenderlock/select_password_dlg.h"
 #include "varn32ctrl/image_button_vn.h"
@@ -29,6 +32,29 @@ QLineEdit* masked_edit(QWidget* parent)
     return edit;
 }
 
+// The line that names the options which change files; a click opens the options menu.
+class options_summary : public QLabel {
+public:
+    options_summary(std::function<void()> on_click, QWidget* parent) : QLabel(parent), on_click_(std::move(on_click))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setTextFormat(Qt::PlainText);
+        setForegroundRole(QPalette::Link);   // drawn as what it is: a way to the options
+        setToolTip(QStringLiteral("Click to change these options"));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && isEnabled())
+            on_click_();
+        QLabel::mouseReleaseEvent(e);
+    }
+
+private:
+    std::function<void()> on_click_;
+};
+
 QLabel* label(const QString& text, QWidget* parent, QWidget* buddy = nullptr)
 {
     auto* l = new QLabel(text, parent);
@@ -45,7 +71,7 @@ void CSelectPasswordDlg::build_template()
     setWindowIcon(load_icon(128));
     const dialog_units du(this);
 
-    auto* frame = place(du, new QFrame(this), IDC_FRAME, 0, 0, 262, 154);
+    auto* frame = place(du, new QFrame(this), IDC_FRAME, 0, 0, 262, 166);
     frame->setFrameShape(QFrame::NoFrame);
 
     // Password, re-typed password, hint, algorithm and strength.
@@ -78,18 +104,21 @@ void CSelectPasswordDlg::build_template()
     place(du, new CStaticColorVN(QStringLiteral("Total Objects"), this), IDC_TOTALS_LABEL, 14, 119, 66, 9);
     place(du, new CStaticColorVN(this), IDC_TOTALS, 84, 119, 160, 9);
 
+    // What encrypting does to the files, in one line.
+    place(du, new options_summary([this] { show_options_menu(); }, this), IDC_FILE_OPTIONS, 9, 136, 244, 9);
+
     // Buttons.
-    place(du, new CImageButtonVN(QStringLiteral("Optio&ns"), this), IDC_OPTIONS, 7, 137, 58, 14);
-    place(du, new QPushButton(this), IDC_EXPAND, 69, 137, 50, 14);
-    place(du, new CImageButtonVN(QStringLiteral("&OK"), this), IDOK, 143, 137, 54, 14);
-    place(du, new CImageButtonVN(QStringLiteral("&Cancel"), this), IDCANCEL, 201, 137, 54, 14);
+    place(du, new CImageButtonVN(QStringLiteral("Optio&ns"), this), IDC_OPTIONS, 7, 149, 58, 14);
+    place(du, new QPushButton(this), IDC_EXPAND, 69, 149, 50, 14);
+    place(du, new CImageButtonVN(QStringLiteral("&OK"), this), IDOK, 143, 149, 54, 14);
+    place(du, new CImageButtonVN(QStringLiteral("&Cancel"), this), IDCANCEL, 201, 149, 54, 14);
 
     // The output folder (expanded part).
-    place(du, new QGroupBox(QStringLiteral("Output Folder"), this), 0, 7, 156, 248, 44);
-    place(du, new QRadioButton(QStringLiteral("Same as &Input Folder"), this), IDC_OUTPUT_SAME, 14, 168, 110, 10);
-    place(du, new QRadioButton(QStringLiteral("Set Other Outp&ut Folder"), this), IDC_OUTPUT_OTHER, 128, 168, 118, 10);
-    place(du, new CTreeComboboxFolderVN(this), IDC_OUTPUT_FOLDER, 14, 182, 172, 14);
-    place(du, new CImageButtonVN(QStringLiteral("S&elect..."), this), IDC_OUTPUT_SELECT, 190, 182, 58, 14);
+    place(du, new QGroupBox(QStringLiteral("Output Folder"), this), 0, 7, 168, 248, 44);
+    place(du, new QRadioButton(QStringLiteral("Same as &Input Folder"), this), IDC_OUTPUT_SAME, 14, 180, 110, 10);
+    place(du, new QRadioButton(QStringLiteral("Set Other Outp&ut Folder"), this), IDC_OUTPUT_OTHER, 128, 180, 118, 10);
+    place(du, new CTreeComboboxFolderVN(this), IDC_OUTPUT_FOLDER, 14, 194, 172, 14);
+    place(du, new CImageButtonVN(QStringLiteral("S&elect..."), this), IDC_OUTPUT_SELECT, 190, 194, 58, 14);
 
     // Keyboard order: the three fields first, then the source button and the rest.
     setTabOrder(password, retype);
@@ -101,5 +130,5 @@ void CSelectPasswordDlg::build_template()
     for (QGroupBox* group : findChildren<QGroupBox*>())
         group->lower();
     frame->lower();
-    set_client_size(du.size(262, 206));
+    set_client_size(du.size(262, 218));
 }
