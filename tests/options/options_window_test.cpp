@@ -295,6 +295,7 @@ TEST_F(SystemSwitches, PerUserSwitchesWorkForEveryUserAndOnlyTheSwapSwitchNeedsA
 {
     g.options.is_admin = false;
     open();
+    keep_screenshot(*window, QStringLiteral("options_window_not_an_administrator"));
     for (const switch_case& c : per_user_switches())
         switch_on_and_off(c);
     EXPECT_FALSE(box(W::IDC_PAGEFILE)->isEnabled());
@@ -427,6 +428,7 @@ TEST_F(OptionsWindow, QuickRestoreOnXWorksAtTheFirstEnableAndRefusalsAreSaidEver
     EXPECT_TRUE(g.options.quick_restore_alt);
     EXPECT_EQ(g.options.quick_restore_key, u"Q");
     ASSERT_TRUE(quick_restore_hook_installed());
+    keep_screenshot(*window, QStringLiteral("options_window_quick_restore_first_enable_on_x"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+q")}), 0);
     EXPECT_TRUE(wait_until([&] { return hotkey.restores > 0; }, 10000));
     click_box(W::IDC_QUICK_RESTORE);
