@@ -55,7 +55,7 @@ TEST(EncryptFoldersOnExit, OpensWithItsControlsAndAddsAFolderWithTheDefaults)
 {
     folders_state s;
     const QString folder = s.make_folder(QStringLiteral("letters"));
-    D d;
+    D d(s.list_file(), 0);
     d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Quenderlock - Encrypt Folders on Exit"));
     auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
@@ -108,7 +108,7 @@ TEST(EncryptFoldersOnExit, AppliesEditsSavesTwoFoldersAndReadsThemBack)
     const QString a = s.make_folder(QStringLiteral("a"));
     const QString b = s.make_folder(QStringLiteral("b"));
     {
-        D d;
+        D d(s.list_file(), 0);
         d.show();
         s.answer_folders({a, b});
         click(d, D::IDC_ADD_FOLDER);
@@ -151,7 +151,7 @@ TEST(EncryptFoldersOnExit, AppliesEditsSavesTwoFoldersAndReadsThemBack)
     // Opened again (twice, the first time left with Escape) the list holds each folder once,
     // and a selected row shows its stored password.
     for (int pass = 0; pass < 2; ++pass) {
-        D d;
+        D d(s.list_file(), 0);
         d.show();
         auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
         ASSERT_EQ(list->topLevelItemCount(), 2);
@@ -168,7 +168,7 @@ TEST(EncryptFoldersOnExit, AnEntryWithoutAnyConditionIsNotSaved)
 {
     folders_state s;
     const QString a = s.make_folder(QStringLiteral("a"));
-    D d;
+    D d(s.list_file(), 0);
     d.show();
     s.answer_folders({a});
     click(d, D::IDC_ADD_FOLDER);
@@ -191,7 +191,7 @@ TEST(EncryptFoldersOnExit, RemovesClearsAndSortsRows)
     QStringList folders;
     for (const char* name : {"carol", "alice", "bob"})
         folders << s.make_folder(QString::fromLatin1(name));
-    D d;
+    D d(s.list_file(), 0);
     d.show();
     d.add_folders(folders);
     auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
@@ -224,7 +224,7 @@ TEST(EncryptFoldersOnExit, RemovesClearsAndSortsRows)
 TEST(EncryptFoldersOnExit, Screenshot)
 {
     folders_state s;
-    D d;
+    D d(s.list_file(), 0);
     d.show();
     d.add_folders({QStringLiteral("/home/ann/Documents/tax returns"), QStringLiteral("/home/ann/Pictures/private")});
     set_entry(d, QStringLiteral("correct horse"), QStringLiteral("the usual"));

@@ -33,6 +33,9 @@ public:
         });
     }
 
+    // The list's data file, as the program gives it to the Encrypt Folders on Exit dialog.
+    const std::u16string& list_file() { return g().paths.encrypt_folders_file; }
+
     // The stored list, read as the program reads it.
     auto_folder_list stored_list()
     {

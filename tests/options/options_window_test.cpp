@@ -441,7 +441,7 @@ TEST_F(OptionsWindow, HelpLinksOfTheDialogsOpenTheirTopicsPage)
 {
     fake_opener opener;
     CFolderBookmarksDlg bookmarks;
-    CEncryptFoldersOnExitDlg on_exit;
+    CEncryptFoldersOnExitDlg on_exit(g.paths.encrypt_folders_file, 0);
     const struct {
         QWidget* dialog;
         int link;

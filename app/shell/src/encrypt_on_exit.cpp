@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "program/encrypt_folders_file.h"
+#include "program/folder_run_host.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
 #include "quenderlock/end_action.h"
 #include "program/globals_singleton.h"
@@ -38,8 +39,9 @@ bool has_folders_for(const auto_folder_list& list, session_end_kind end)
     return false;
 }
 
-// The run itself, on a list already loaded.
-void run_list(auto_folder_list list, session_end_kind end, QWidget* window)
+// The run itself, on a list already loaded. When the session ends already the run window
+// closes as soon as the run has ended and nothing more is asked of the system.
+void run_list(auto_folder_list list, session_end_kind end, QWidget* window, bool session_ending = false)
 {
     globals_singleton& g = globals();
     if (window)
@@ -54,7 +56,8 @@ void run_list(auto_folder_list list, session_end_kind end, QWidget* window)
     int result = CDialogVN::IDCANCEL;
     int action = static_cast<int>(end);
     {
-        CEncryptFoldersRunDlg dialog(std::move(list), end);
+        CEncryptFoldersRunDlg dialog(std::move(list), end, folder_run_host_for(g));
+        dialog.set_close_when_done(session_ending);
         job_event_bridge bridge(&dialog, [](bool) {});
         dialog.set_event_sink(&bridge);
         result = dialog.DoModal();
@@ -71,6 +74,11 @@ void run_list(auto_folder_list list, session_end_kind end, QWidget* window)
     g.job_file_list.clear();
     g.display_state = display_idle;
 
+    if (session_ending) {
+        // The program ends with the session; later queries are let through.
+        ending = true;
+        return;
+    }
     if (result == CDialogVN::IDOK) {
         ending = true;
         // The program's own request must not wait for the program's locks.
@@ -108,13 +116,18 @@ auto_folder_list load_folder_list(QWidget* owner)
     return list;
 }
 
-bool folders_run_at_shutdown()
+bool folders_run_at(session_end_kind end)
 {
     globals_singleton& g = globals();
     if (g.paths.encrypt_folders_file.empty() || !file_or_dir_exists(g.paths.encrypt_folders_file))
         return false;
-    // A list that had to be reset is said so now rather than found missing at shutdown.
-    return has_folders_for(load_folder_list(nullptr), session_end_kind::shut_down);
+    // A list that had to be reset is said so now rather than found missing at the end.
+    return has_folders_for(load_folder_list(nullptr), end);
+}
+
+bool folders_run_at_shutdown()
+{
+    return folders_run_at(session_end_kind::shut_down);
 }
 
 bool check_end_request(session_end_kind end, QWidget* window, const std::function<void()>& remove_tray_icon)
@@ -159,4 +172,16 @@ void run_encrypt_folders(session_end_kind end, QWidget* window)
     if (run_open || ending)
         return;
     run_list(load_folder_list(window), end, window);
+}
+
+bool run_encrypt_folders_as_session_ends(session_end_kind end, QWidget* window)
+{
+    if (run_open || ending)
+        return false;
+    auto_folder_list list = load_folder_list(nullptr);
+    if (!has_folders_for(list, end))
+        return false;
+    globals().session_end_mode = end;
+    run_list(std::move(list), end, window, true);
+    return true;
 }

@@ -3,12 +3,14 @@
 #include "quenderlock/encrypt_folders_on_exit_dlg.h"
 #include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/folder_bookmarks_dlg.h"
+#include "program/globals_singleton.h"
 #include "quenderlock/session_end.h"
 
 void open_encrypt_folders_on_exit(QWidget* parent)
 {
     {
-        CEncryptFoldersOnExitDlg dialog(parent);
+        const globals_singleton& g = globals();
+        CEncryptFoldersOnExitDlg dialog(g.paths.encrypt_folders_file, g.options.safebuffers_type, parent);
         dialog.DoModal();
     }
     if (session_end_watch* watch = session_end_watch::instance())

@@ -15,7 +15,6 @@
 
 #include "program/encrypt_folders_file.h"
 #include "program/balloon_message.h"
-#include "program/globals_singleton.h"
 #include "program/password_buffer.h"
 #include "varn32cipher/varn32cipher.h"
 #include "varn32ctrl/image_button_vn.h"
@@ -94,8 +93,9 @@ private:
 
 } // namespace
 
-CEncryptFoldersOnExitDlg::CEncryptFoldersOnExitDlg(QWidget* parent)
-    : CDialogVN(IDD, parent), sources_(this, nullptr, nullptr)
+CEncryptFoldersOnExitDlg::CEncryptFoldersOnExitDlg(std::u16string list_file, int safebuffers_type, QWidget* parent)
+    : CDialogVN(IDD, parent), list_file_(std::move(list_file)), safebuffers_type_(safebuffers_type),
+      sources_(this, nullptr, nullptr)
 {
     set_resizable(true);
     setAcceptDrops(true);
@@ -114,7 +114,6 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
 {
     CDialogVN::OnInitDialog();
     setup_resizing();
-    globals_singleton& g = globals();
 
     // The strength meter: 32 steps of 8 bits each.
     auto* meter = control<CProgressCtrlVN>(IDC_STRENGTH);
@@ -151,7 +150,7 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
     add_bitmap_to_imagelist(sort_arrows_, IDB_SORT_DESCENDING, arrow_mask);
 
     for (const std::u16string& message :
-         load_encrypt_folders(g.paths.encrypt_folders_file, folders_, g.options.safebuffers_type))
+         load_encrypt_folders(list_file_, folders_, safebuffers_type_))
         msgbox(this, to_qstring(message), QString(), mb::ok | mb::icon_warning);
     for (const auto& item : folders_)
         add_row(item);
@@ -291,7 +290,6 @@ bool CEncryptFoldersOnExitDlg::apply(bool with_question)
 {
     if (!current_)
         return true;
-    globals_singleton& g = globals();
     SafeBuffer password;
     SafeBuffer retype;
     password_from_edit(control<QLineEdit>(IDC_PASSWORD), password, 0);
@@ -309,7 +307,7 @@ bool CEncryptFoldersOnExitDlg::apply(bool with_question)
         control(IDC_PASSWORD)->setFocus();
         return false;
     }
-    if (!copy_password(password, current_->password, g.options.safebuffers_type)) {
+    if (!copy_password(password, current_->password, safebuffers_type_)) {
         msgbox(this, QStringLiteral("Unable to apply: no secure memory could be had for the password."), QString(),
                mb::ok | mb::icon_error);
         return false;
@@ -337,7 +335,7 @@ void CEncryptFoldersOnExitDlg::add_folders(const QStringList& paths)
             select_only(row_of(same->get()));
             continue;
         }
-        auto item = new_auto_folder_item(to_u16(path), globals().options.safebuffers_type);
+        auto item = new_auto_folder_item(to_u16(path), safebuffers_type_);
         if (!item) {
             msgbox(this, QStringLiteral("Unable to add the folder: no secure memory could be had for its password."),
                    QString(), mb::ok | mb::icon_error);
@@ -447,7 +445,7 @@ bool CEncryptFoldersOnExitDlg::save()
 {
     if (control(IDC_APPLY)->isEnabled() && !apply(true))
         return false;
-    const encrypt_folders_save_result result = save_encrypt_folders(globals().paths.encrypt_folders_file, folders_);
+    const encrypt_folders_save_result result = save_encrypt_folders(list_file_, folders_);
     if (result.saved)
         return true;
     if (result.problem_entry && *result.problem_entry < folders_.size())

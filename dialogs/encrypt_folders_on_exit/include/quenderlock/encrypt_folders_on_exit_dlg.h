@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "program/auto_folder_item.h"
 #include "quenderlock/password_sources.h"
@@ -14,8 +15,9 @@ class QTreeWidgetItem;
 
 // "Quenderlock - Encrypt Folders on Exit": the list of folders encrypted when the program
 // quits, the user logs off or the system shuts down, each with its own password, hint,
-// algorithm, options and end types. The list is read from the data file when the dialog opens
-// and written back when it closes ("&Close" or the window's close); Escape leaves without saving.
+// algorithm, options and end types. The caller names the list's data file and the memory kind
+// for the passwords; the list is read from that file when the dialog opens and written back when
+// it closes ("&Close" or the window's close); Escape leaves without saving.
 class CEncryptFoldersOnExitDlg : public CDialogVN {
     Q_OBJECT
 public:
@@ -50,7 +52,7 @@ public:
     static constexpr int help_topic = 1001;
     static constexpr int hint_max_length = 64;
 
-    explicit CEncryptFoldersOnExitDlg(QWidget* parent = nullptr);
+    CEncryptFoldersOnExitDlg(std::u16string list_file, int safebuffers_type, QWidget* parent = nullptr);
     ~CEncryptFoldersOnExitDlg() override;
 
     // The list as the dialog holds it now.
@@ -95,6 +97,8 @@ private:
     void on_clear_all();
     void refill_rows();
 
+    std::u16string list_file_;
+    int safebuffers_type_ = 0;
     auto_folder_list folders_;
     std::shared_ptr<quenderlock::_auto_folder_item> current_;
     bool filling_ = false;
