@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "folders_fixture.h"
@@ -195,7 +196,9 @@ TEST_F(LogindMock, TheWatchHoldsItsLocksAndAnswersPrepareForShutdown)
     EXPECT_TRUE(watch.holds_block_lock());
     watch.set_block(false);
     EXPECT_FALSE(watch.holds_block_lock());
-    const QStringList calls = mark.since();
+    // The watch finds its login session first, for the signals that come while it closes.
+    EXPECT_EQ(mark.since().value(0), QStringLiteral("GetSession \"c7\""));
+    const QStringList calls = mark.since().filter(QRegularExpression(QStringLiteral("^Inhibit ")));
     ASSERT_EQ(calls.size(), 2);
     EXPECT_TRUE(calls[0].startsWith(QStringLiteral("Inhibit \"shutdown\" \"Quenderlock\""))) << calls[0].toStdString();
     EXPECT_TRUE(calls[0].endsWith(QStringLiteral("\"delay\"")));

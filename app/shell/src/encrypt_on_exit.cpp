@@ -74,12 +74,8 @@ void run_list(auto_folder_list list, session_end_kind end, QWidget* window, bool
     g.job_file_list.clear();
     g.display_state = display_idle;
 
-    if (session_ending) {
-        // The program ends with the session; later queries are let through.
-        ending = true;
-        return;
-    }
-    if (result == CDialogVN::IDOK) {
+    // A run made as the session ends asks nothing more of the system: its caller ends the program.
+    if (result == CDialogVN::IDOK && !session_ending) {
         ending = true;
         // The program's own request must not wait for the program's locks.
         if (session_end_watch* watch = session_end_watch::instance())
