@@ -23,3 +23,9 @@ check_encrypted() {
    done) || fail "a file of $1 does not decrypt"
   diff -r "$1.original" "$out" >/dev/null || fail "the decrypted files of $1 differ from the originals"
 }
+# The program installs its user service with the list: a systemctl of our own records the calls
+# in $sandbox/systemctl.log, so the real service manager is never asked.
+mkdir -p "$sandbox/bin"
+printf '#!/bin/sh\necho "$*" >> "%s/systemctl.log"\nexit 1\n' "$sandbox" > "$sandbox/bin/systemctl"
+chmod +x "$sandbox/bin/systemctl"
+export PATH=$sandbox/bin:$PATH

@@ -101,6 +101,9 @@ make_folder "$sandbox/diary"
 start_desktop
 start_program desktop
 wait_for "desktop_calls | grep -q '^RegisterClient \"quenderlock\"'" 10 || fail "no client of the desktop: $(desktop_calls)"
+# The user service for log off and shut down follows the list, in the user's own folder.
+wait_for "[[ -f '$XDG_CONFIG_HOME/systemd/user/quenderlock-exit-list.service' ]]" 10 || fail "no user service"
+grep -q -- '--user enable quenderlock-exit-list.service' "$sandbox/systemctl.log" || fail "the service was not enabled"
 desktop_signal QueryEndSession
 wait_for "desktop_calls | grep -q '^Inhibit \"quenderlock\" 0 \".*\" 1'" 10 || fail "no inhibitor: $(desktop_calls)"
 wait_for "desktop_calls | grep -q '^EndSessionResponse True'" 10 || fail "the query was not answered: $(desktop_calls)"

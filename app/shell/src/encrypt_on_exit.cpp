@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "program/encrypt_folders_file.h"
+#include "program/exit_list_unit_switch.h"
 #include "program/folder_run_host.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
 #include "quenderlock/end_action.h"
@@ -124,6 +125,17 @@ bool folders_run_at(session_end_kind end)
 bool folders_run_at_shutdown()
 {
     return folders_run_at(session_end_kind::shut_down);
+}
+
+void follow_list_on_system()
+{
+    globals_singleton& g = globals();
+    auto_folder_list list;
+    if (!g.paths.encrypt_folders_file.empty() && file_or_dir_exists(g.paths.encrypt_folders_file))
+        list = load_folder_list(nullptr);
+    if (session_end_watch* watch = session_end_watch::instance())
+        watch->set_block(has_folders_for(list, session_end_kind::shut_down));
+    follow_exit_list(list);
 }
 
 bool check_end_request(session_end_kind end, QWidget* window, const std::function<void()>& remove_tray_icon)

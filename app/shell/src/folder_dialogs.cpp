@@ -13,8 +13,7 @@ void open_encrypt_folders_on_exit(QWidget* parent)
         CEncryptFoldersOnExitDlg dialog(g.paths.encrypt_folders_file, g.options.safebuffers_type, parent);
         dialog.DoModal();
     }
-    if (session_end_watch* watch = session_end_watch::instance())
-        watch->set_block(folders_run_at_shutdown());
+    follow_list_on_system();
 }
 
 void open_folder_bookmarks(QWidget* parent)

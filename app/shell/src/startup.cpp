@@ -14,6 +14,7 @@
 #include "quenderlock/main_window.h"
 #include "quenderlock/private_messages.h"
 #include "quenderlock/quick_restore.h"
+#include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/quit_signals.h"
 #include "quenderlock/session_end.h"
 #include "quenderlock/skin_selection.h"
@@ -113,6 +114,7 @@ int run_quenderlock(int argc, char** argv)
     // A skin that cannot be used leaves the classic window, never an ended program.
     load_selected_skin();
     main_window window;
+    follow_list_on_system();
     apply_selected_skin(&window);
     if (claim == instance_claim::first)
         window.start_instance_server();

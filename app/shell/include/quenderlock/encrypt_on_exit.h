@@ -35,6 +35,11 @@ auto_folder_list load_folder_list(QWidget* owner);
 bool folders_run_at(session_end_kind end);
 bool folders_run_at_shutdown();
 
+// The system follows the stored list: the session's "block" lock while folders run at shutdown,
+// and the user service that runs the list as the last session ends or the machine shuts down
+// while folders run at either.
+void follow_list_on_system();
+
 // True while the run window is open, and once a confirmed run has asked for its end action.
 bool folder_run_open();
 bool end_action_requested();
