@@ -179,6 +179,17 @@ TEST_F(LogindMock, ALogOffQueryRunsTheListAndThenLogsOff)
     EXPECT_TRUE(watch->query_end_session(session_end_kind::log_off));
 }
 
+TEST_F(LogindMock, TheWatchSaysWhatSeesEachEnd)
+{
+    folders_state s;
+    session_end_watch watch([](session_end_kind) { return false; });
+    // No session manager here, no user service manager in the test's runtime folder: the
+    // session's end signal sees a log off, logind a shutdown.
+    EXPECT_FALSE(watch.desktop_client_registered());
+    EXPECT_EQ(watch.coverage(session_end_kind::log_off), QStringLiteral("the session's end signal"));
+    EXPECT_EQ(watch.coverage(session_end_kind::shut_down), QStringLiteral("logind"));
+}
+
 // Last: a shutdown that is let through ends the program's event loops for good.
 TEST_F(LogindMock, TheWatchHoldsItsLocksAndAnswersPrepareForShutdown)
 {

@@ -10,6 +10,7 @@
 
 #include "quenderlock/encrypt_on_exit.h"
 #include "program/globals_singleton.h"
+#include "varn32reg/exit_list_unit.h"
 #include "varn32session/gnome_session_client.h"
 
 namespace {
@@ -210,6 +211,24 @@ void session_end_watch::on_termination_signal(int signal_number)
     // A run window already open (the desktop's run, or the user's) ends the program itself.
     if (!folder_run_open())
         QCoreApplication::exit(0);
+}
+
+QString session_end_watch::coverage(session_end_kind end) const
+{
+    QStringList seen_by;
+    if (end == session_end_kind::log_off) {
+        if (desktop_client_registered())
+            seen_by << QStringLiteral("desktop session manager");
+        else if (has_session_manager_)
+            seen_by << QStringLiteral("X session manager");
+        else if (session_.known())
+            seen_by << QStringLiteral("the session's end signal");
+    } else if (delay_lock_.isValid()) {
+        seen_by << QStringLiteral("logind");
+    }
+    if (varn32reg::user_service_manager_present())
+        seen_by << QStringLiteral("user service");
+    return seen_by.join(QStringLiteral(", "));
 }
 
 void end_on_signal(int signal_number)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTreeWidgetItem>
@@ -83,6 +84,9 @@ public:
             return get_system_imagelist(true)->icon_for(to_qstring(item_->path));
         if (role == Qt::TextAlignmentRole && column >= 3)
             return int(Qt::AlignRight | Qt::AlignVCenter);
+        // The path column shows the ends of a long path; the whole one is in the tooltip.
+        if (role == Qt::ToolTipRole && column == 0)
+            return to_qstring(item_->path);
         return QTreeWidgetItem::data(column, role);
     }
     const std::shared_ptr<quenderlock::_auto_folder_item>& item() const { return item_; }
@@ -137,6 +141,14 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
         rows->InsertColumn(i, QString::fromLatin1(columns[i].first), columns[i].second);
     for (int i = 3; i < 9; ++i)
         rows->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    // The flags are as wide as their "Yes" and "No" (whole headings in the tooltips); the path
+    // takes the width the other columns leave.
+    const int flag_width = rows->fontMetrics().horizontalAdvance(QStringLiteral("Yes")) + 16;
+    for (int i = 3; i < 9; ++i)
+        rows->setColumnWidth(i, flag_width);
+    rows->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    rows->header()->setMinimumSectionSize(40);
+    rows->setTextElideMode(Qt::ElideMiddle);
 
     control<CStaticBalloonVN>(IDC_PASSWORD_LABEL)
         ->SetBalloonTexts(QStringLiteral("Password"),
@@ -176,6 +188,20 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
             sources_.show_menu(control(IDC_PASSWORD_SOURCE));
     });
     return true;
+}
+
+void CEncryptFoldersOnExitDlg::set_end_coverage(const QString& log_off, const QString& shut_down)
+{
+    const QString none = QStringLiteral("nothing in this session");
+    const QString log_off_text = log_off.isEmpty() ? none : log_off;
+    const QString shut_down_text = shut_down.isEmpty() ? none : shut_down;
+    control(IDC_RUN_ON_LOGOFF)->setToolTip(QStringLiteral("Log off is seen by: %1").arg(log_off_text));
+    control(IDC_RUN_ON_SHUTDOWN)->setToolTip(QStringLiteral("Restart and shutdown are seen by: %1").arg(shut_down_text));
+    auto* line = control<QLabel>(IDC_END_COVERAGE);
+    line->setText(QStringLiteral("Logoff: %1. Shutdown: %2.").arg(log_off_text, shut_down_text));
+    line->setToolTip(line->text());
+    // An end nothing sees is said in the dialog's error colour.
+    line->setStyleSheet(log_off.isEmpty() || shut_down.isEmpty() ? QStringLiteral("color: #990000") : QString());
 }
 
 // --- Rows and selection ---------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "run_tool.h"
@@ -91,6 +92,13 @@ bool has_exit_list_unit()
     std::error_code error;
     return !unit.empty() && std::filesystem::is_regular_file(unit, error) &&
            std::filesystem::exists(std::filesystem::symlink_status(wants_link(unit), error));
+}
+
+bool user_service_manager_present()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && *runtime == '/' && std::filesystem::exists(std::string(runtime) + "/systemd/private", error);
 }
 
 } // namespace varn32reg

@@ -51,6 +51,10 @@ public:
     // The program then ends (unless a run window is open: that run ends it).
     void on_termination_signal(int signal_number);
 
+    // What in this session sees that end, as a short text ("session manager, user service");
+    // empty when nothing does.
+    QString coverage(session_end_kind end) const;
+
     // The watch of this program, or nullptr.
     static session_end_watch* instance();
 

@@ -47,6 +47,7 @@ public:
         IDC_RUN_ON_LOGOFF = 1113,
         IDC_RUN_ON_SHUTDOWN = 1114,
         IDC_LEARN_MORE = 1123,
+        IDC_END_COVERAGE = 1124,
     };
     enum : int { IDB_SORT_ASCENDING = 185, IDB_SORT_DESCENDING = 186, IDB_PASSWORD_SOURCE = 138 };
     static constexpr int help_topic = 1001;
@@ -54,6 +55,10 @@ public:
 
     CEncryptFoldersOnExitDlg(std::u16string list_file, int safebuffers_type, QWidget* parent = nullptr);
     ~CEncryptFoldersOnExitDlg() override;
+
+    // What in this session sees a log off and a shutdown (short texts from the caller): shown in
+    // a line under the fields and by the two run conditions; empty says nothing does.
+    void set_end_coverage(const QString& log_off, const QString& shut_down);
 
     // The list as the dialog holds it now.
     const auto_folder_list& folders() const { return folders_; }

@@ -31,5 +31,7 @@ std::string exit_list_unit_path();
 // False when the change could not be made.
 bool set_exit_list_unit(bool needed, const std::string& cli_path, const systemctl_runner& systemctl);
 bool has_exit_list_unit();
+// Whether the user's own service manager runs (its socket in $XDG_RUNTIME_DIR/systemd).
+bool user_service_manager_present();
 
 } // namespace varn32reg
