@@ -12,6 +12,8 @@
 
 #include "program/encrypt_folders_file.h"
 #include "program/exit_list_unit_switch.h"
+#include "program/exit_run_record.h"
+#include "varn32/paths.h"
 #include "scratch_folder.h"
 #include "varn32/strings.h"
 
@@ -206,4 +208,25 @@ TEST_F(ExitListUnit, TheStopCommandEncryptsTheFoldersForThatEnd)
     EXPECT_TRUE(untouched(exit_only));
     EXPECT_EQ(stop_step("running", &output), 0) << output;
     expect_encrypted(logoff);
+}
+
+TEST(ExitRunRecord, KeepsItsEndAndEveryFolderNameAsBytes)
+{
+    scratch_folder scratch;
+    const std::u16string path = mbstr_to_wstr2((scratch / "exitrun.dat").string());
+    EXPECT_FALSE(take_exit_run_record(path));
+    // A name with a line break and one that is not UTF-8 come back as they were.
+    const std::vector<std::u16string> folders{u"/home/ann/tax", u"/home/ann/line\nbreak",
+                                              path_from_native("/home/ann/caf\xe9")};
+    for (session_end_kind end : {session_end_kind::log_off, session_end_kind::shut_down}) {
+        ASSERT_TRUE(write_exit_run_record(path, {end, folders}));
+        const std::optional<exit_run_record> record = take_exit_run_record(path);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->end, end);
+        EXPECT_EQ(record->folders, folders);
+        EXPECT_FALSE(take_exit_run_record(path));
+    }
+    ASSERT_TRUE(write_exit_run_record(path, {session_end_kind::log_off, folders}));
+    remove_exit_run_record(path);
+    EXPECT_FALSE(take_exit_run_record(path));
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "folders_fixture.h"
+#include "program/exit_run_record.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
 #include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/end_action.h"
@@ -153,8 +154,12 @@ TEST_F(LogindMock, ALogOffQueryRunsTheListAndThenLogsOff)
     list[1]->obfuscate = false;
     ASSERT_TRUE(save_encrypt_folders(s.g().paths.encrypt_folders_file, list).saved);
     bool run_window_seen = false;
+    const QString record = to_qstring(exit_run_record_path(s.g().paths.encrypt_folders_file));
+    bool record_while_running = false;
     when_modal<CEncryptFoldersRunDlg>([&](CEncryptFoldersRunDlg* run) {
         run_window_seen = true;
+        // Were the session to go now, the next start would say so.
+        record_while_running = QFile::exists(record);
         EXPECT_EQ(run->end_action(), 2);
         auto* poll = new QTimer(run);
         QObject::connect(poll, &QTimer::timeout, run, [run] {
@@ -175,6 +180,9 @@ TEST_F(LogindMock, ALogOffQueryRunsTheListAndThenLogsOff)
     EXPECT_FALSE(QFile::exists(logoff + QStringLiteral("/letter.txt")));
     EXPECT_FALSE(QFile::exists(logoff + QStringLiteral("/sub/photo.bin")));
     EXPECT_TRUE(QFile::exists(exit_only + QStringLiteral("/keep.txt")));
+    // The run was not cut short: it leaves no record.
+    EXPECT_TRUE(record_while_running);
+    EXPECT_FALSE(QFile::exists(record));
     // The system's own query that follows the program's request is let through.
     EXPECT_TRUE(watch->query_end_session(session_end_kind::log_off));
 }

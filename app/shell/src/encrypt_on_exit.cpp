@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <syslog.h>
 
 #include "program/encrypt_folders_file.h"
 #include "program/exit_list_unit_switch.h"
+#include "program/exit_run_record.h"
 #include "program/folder_run_host.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
 #include "quenderlock/end_action.h"
@@ -53,6 +55,16 @@ void run_list(auto_folder_list list, session_end_kind end, QWidget* window, bool
     kept.copy_from(g.options);
     const int kept_algorithm = g.job.algorithm_number;
 
+    // A run as the session or the machine ends may be cut short: its record says so next time.
+    const std::u16string record = exit_run_record_path(g.paths.encrypt_folders_file);
+    if (end != session_end_kind::quit) {
+        exit_run_record pending{end, {}};
+        for (const auto& item : list)
+            if (item && item->runs_on(end))
+                pending.folders.push_back(item->path);
+        write_exit_run_record(record, pending);
+    }
+
     run_open = true;
     int result = CDialogVN::IDCANCEL;
     int action = static_cast<int>(end);
@@ -68,6 +80,8 @@ void run_list(auto_folder_list list, session_end_kind end, QWidget* window, bool
         g.job.Wait();
     }
     run_open = false;
+    if (end != session_end_kind::quit)
+        remove_exit_run_record(record);
 
     g.options.copy_from(kept);
     g.job.algorithm_number = kept_algorithm;
@@ -125,6 +139,27 @@ bool folders_run_at(session_end_kind end)
 bool folders_run_at_shutdown()
 {
     return folders_run_at(session_end_kind::shut_down);
+}
+
+void report_cut_short_run(QWidget* owner)
+{
+    globals_singleton& g = globals();
+    if (g.paths.encrypt_folders_file.empty())
+        return;
+    const std::optional<exit_run_record> record = take_exit_run_record(exit_run_record_path(g.paths.encrypt_folders_file));
+    if (!record)
+        return;
+    QString text = QStringLiteral("The encrypt-on-exit run at %1 did not finish before the %2 ended. These folders "
+                                  "may not be encrypted:")
+                       .arg(record->end == session_end_kind::shut_down ? QStringLiteral("shutdown")
+                                                                       : QStringLiteral("log off"),
+                            record->end == session_end_kind::shut_down ? QStringLiteral("system")
+                                                                       : QStringLiteral("session"));
+    for (const std::u16string& folder : record->folders)
+        text += QStringLiteral("\n") + to_qstring(folder);
+    // Also in the journal, where the user service's own runs are.
+    ::syslog(LOG_WARNING, "%s", text.toLocal8Bit().constData());
+    msgbox(owner, text, QString(), mb::ok | mb::icon_warning);
 }
 
 void follow_list_on_system()

@@ -115,6 +115,7 @@ int run_quenderlock(int argc, char** argv)
     load_selected_skin();
     main_window window;
     follow_list_on_system();
+    report_cut_short_run(nullptr);
     apply_selected_skin(&window);
     if (claim == instance_claim::first)
         window.start_instance_server();

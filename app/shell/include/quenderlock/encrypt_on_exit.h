@@ -35,6 +35,10 @@ auto_folder_list load_folder_list(QWidget* owner);
 bool folders_run_at(session_end_kind end);
 bool folders_run_at_shutdown();
 
+// At start-up: a run as the session or the machine ended that was cut short is said, with the
+// folders that may not be encrypted, in a message and in the journal.
+void report_cut_short_run(QWidget* owner);
+
 // The system follows the stored list: the session's "block" lock while folders run at shutdown,
 // and the user service that runs the list as the last session ends or the machine shuts down
 // while folders run at either.
