@@ -44,6 +44,8 @@ test_packages=(
   trayer x11-utils
   # the end of the session under test: a logind mock (python3-dbusmock) on a private D-Bus bus
   python3-dbusmock dbus-daemon dbus-bin
+  # the user service for log off and shut down is checked with systemd-analyze verify
+  systemd
   # file association tests: xdg-mime's file-type query on a generic desktop
   libfile-mimeinfo-perl
   # running self-extracting programs in their tests

@@ -10,6 +10,7 @@ const char* const help_text =
        quenderlock-cli --info FILE...
        quenderlock-cli --version
        quenderlock-cli --sfx [--stub PATH] [--overwrite] FILE.drp...
+       quenderlock-cli --run-exit-list logoff|shutdown|session-end [--list FILE]
 
 Encrypts and decrypts files as a drop on the Quenderlock window does: folders are expanded
 (recursively unless --no-recurse), every file whose lower-cased path contains ".drp" is
@@ -48,6 +49,12 @@ Options:
                         its own folder; needs no password here. An existing FILE.exe is replaced
                         only with --overwrite; the encrypted files are kept
   --stub PATH           with --sfx: the extractor stub (default: win32.sfx beside this program)
+  --run-exit-list END   encrypt the folders of the desktop program's encrypt-on-exit list that
+                        run at END: logoff, shutdown, or session-end (shutdown while the system
+                        stops, else logoff); each with its own password and options, read from
+                        the protected list file. Files already encrypted are left alone. Used by
+                        the user service the desktop program installs for log off and shut down
+  --list FILE           with --run-exit-list: that list file instead of the user's own
   -h, --help            show this text
 
 Output: one line per processed file on standard output: the status ("Encrypted", "Decrypted" or
@@ -155,6 +162,12 @@ arguments parse_arguments(const std::vector<std::string>& args) {
         } else if (name == "--stub") {
             a.stub = take_value();
             if (a.stub.empty()) throw usage_error("--stub needs a file name");
+        } else if (name == "--run-exit-list") {
+            a.exit_list = take_value();
+            if (a.exit_list.empty()) throw usage_error("--run-exit-list needs logoff, shutdown or session-end");
+        } else if (name == "--list") {
+            a.list_file = take_value();
+            if (a.list_file.empty()) throw usage_error("--list needs a file name");
         } else if (name == "--filter") {
             a.filter = parse_filter(take_value());
         } else if (name == "--password" || name == "-p") {
@@ -167,6 +180,11 @@ arguments parse_arguments(const std::vector<std::string>& args) {
     if (a.keep_tree && a.output_dir.empty()) throw usage_error("--keep-tree goes with --output-dir");
     if (a.sfx && a.info) throw usage_error("--sfx and --info cannot be combined");
     if (!a.stub.empty() && !a.sfx) throw usage_error("--stub goes with --sfx");
+    if (!a.list_file.empty() && a.exit_list.empty()) throw usage_error("--list goes with --run-exit-list");
+    if (!a.exit_list.empty()) {
+        if (!a.paths.empty()) throw usage_error("--run-exit-list takes no PATH");
+        return a;
+    }
     if (a.paths.empty())
         throw usage_error(a.info ? "--info needs at least one FILE" : a.sfx ? "--sfx needs at least one FILE" : "no PATH given");
     return a;

@@ -36,6 +36,8 @@ struct arguments {
     bool quiet = false;
     bool sfx = false;  // --sfx: make self-extracting programs (sfx_mode.h)
     std::string stub;  // --stub: the SFX stub; "" takes win32.sfx beside the program
+    std::string exit_list; // --run-exit-list END: run the encrypt-on-exit list (exit_list_mode.h)
+    std::string list_file; // --list: that list file instead of the user's own
 };
 
 // Throws usage_error for unknown options, missing values and bad values.

@@ -19,6 +19,7 @@
 #include "codec/format.h"
 #include "codec/job_file_list.h"
 #include "console_sink.h"
+#include "exit_list_mode.h"
 #include "password_input.h"
 #include "sfx_mode.h"
 #include "varn32/files.h"
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
         }
         if (args.info) return show_info(args.paths);
         if (args.sfx) return cli::create_sfx_programs(args);
+        if (!args.exit_list.empty()) return cli::run_exit_list(args.exit_list, args.list_file, args.quiet);
         return run(args);
     } catch (const cli::usage_error& e) {
         return usage_failure(e.what());

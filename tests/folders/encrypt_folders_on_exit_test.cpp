@@ -2,6 +2,7 @@
 // saving and reading back the list, and the rules that keep an entry from being saved.
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(EncryptFoldersOnExit, OpensWithItsControlsAndAddsAFolderWithTheDefaults)
 {
     folders_state s;
     const QString folder = s.make_folder(QStringLiteral("letters"));
-    D d;
+    D d(s.list_file(), 0);
     d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Quenderlock - Encrypt Folders on Exit"));
     auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
@@ -108,7 +109,7 @@ TEST(EncryptFoldersOnExit, AppliesEditsSavesTwoFoldersAndReadsThemBack)
     const QString a = s.make_folder(QStringLiteral("a"));
     const QString b = s.make_folder(QStringLiteral("b"));
     {
-        D d;
+        D d(s.list_file(), 0);
         d.show();
         s.answer_folders({a, b});
         click(d, D::IDC_ADD_FOLDER);
@@ -151,7 +152,7 @@ TEST(EncryptFoldersOnExit, AppliesEditsSavesTwoFoldersAndReadsThemBack)
     // Opened again (twice, the first time left with Escape) the list holds each folder once,
     // and a selected row shows its stored password.
     for (int pass = 0; pass < 2; ++pass) {
-        D d;
+        D d(s.list_file(), 0);
         d.show();
         auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
         ASSERT_EQ(list->topLevelItemCount(), 2);
@@ -168,7 +169,7 @@ TEST(EncryptFoldersOnExit, AnEntryWithoutAnyConditionIsNotSaved)
 {
     folders_state s;
     const QString a = s.make_folder(QStringLiteral("a"));
-    D d;
+    D d(s.list_file(), 0);
     d.show();
     s.answer_folders({a});
     click(d, D::IDC_ADD_FOLDER);
@@ -191,7 +192,7 @@ TEST(EncryptFoldersOnExit, RemovesClearsAndSortsRows)
     QStringList folders;
     for (const char* name : {"carol", "alice", "bob"})
         folders << s.make_folder(QString::fromLatin1(name));
-    D d;
+    D d(s.list_file(), 0);
     d.show();
     d.add_folders(folders);
     auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
@@ -221,10 +222,58 @@ TEST(EncryptFoldersOnExit, RemovesClearsAndSortsRows)
     EXPECT_TRUE(d.folders().empty());
 }
 
+TEST(EncryptFoldersOnExit, SaysWhatSeesALogOffAndAShutdown)
+{
+    folders_state s;
+    const struct {
+        QString log_off, shut_down;
+        QString line;
+        bool warning;
+    } cases[] = {
+        {QStringLiteral("desktop session manager, user service"), QStringLiteral("logind, user service"),
+         QStringLiteral("Logoff: desktop session manager, user service. Shutdown: logind, user service."), false},
+        {QString(), QStringLiteral("logind"), QStringLiteral("Logoff: nothing in this session. Shutdown: logind."), true},
+    };
+    for (const auto& c : cases) {
+        D d(s.list_file(), 0);
+        d.set_end_coverage(c.log_off, c.shut_down);
+        d.show();
+        auto* line = d.control<QLabel>(D::IDC_END_COVERAGE);
+        EXPECT_EQ(line->text(), c.line);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->styleSheet().contains(QStringLiteral("#990000")), c.warning);
+        EXPECT_TRUE(d.control(D::IDC_RUN_ON_LOGOFF)->toolTip().startsWith(QStringLiteral("Log off is seen by: ")));
+        EXPECT_TRUE(d.control(D::IDC_RUN_ON_SHUTDOWN)->toolTip().endsWith(c.shut_down));
+    }
+}
+
+TEST(EncryptFoldersOnExit, ThePathTakesTheRemainingWidthWithTheWholePathInItsTooltip)
+{
+    folders_state s;
+    D d(s.list_file(), 0);
+    d.show();
+    const QString path = QStringLiteral("/home/ann/Documents/a rather long folder name/tax returns");
+    d.add_folders({path});
+    auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
+    EXPECT_EQ(list->topLevelItem(0)->toolTip(0), path);
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    // The other columns keep their widths; the path column gets what the list gains.
+    QList<int> others;
+    for (int c = 1; c < list->columnCount(); ++c)
+        others << list->columnWidth(c);
+    const int path_width = list->columnWidth(0);
+    d.resize(d.size() + QSize(200, 0));
+    QApplication::processEvents();
+    EXPECT_GE(list->columnWidth(0), path_width + 150);
+    for (int c = 1; c < list->columnCount(); ++c)
+        EXPECT_EQ(list->columnWidth(c), others[c - 1]) << c;
+}
+
 TEST(EncryptFoldersOnExit, Screenshot)
 {
     folders_state s;
-    D d;
+    D d(s.list_file(), 0);
+    d.set_end_coverage(QStringLiteral("desktop session manager, user service"), QStringLiteral("logind, user service"));
     d.show();
     d.add_folders({QStringLiteral("/home/ann/Documents/tax returns"), QStringLiteral("/home/ann/Pictures/private")});
     set_entry(d, QStringLiteral("correct horse"), QStringLiteral("the usual"));

@@ -21,28 +21,7 @@ export XDG_SESSION_ID=c7
 list_file=$XDG_CONFIG_HOME/Quenderlock/encryptfolders.dat
 printf 'end of day\n' > "$sandbox/password"
 
-# The calls logind received since the mark, without their time stamps.
-mark=0
-calls() { tail -n +$((mark + 1)) "$QL_LOGIND_CALLS" 2>/dev/null | sed 's/^[0-9.]* //'; }
-# Folder $1 with two files in it and one below; a copy is kept to compare with.
-make_folder() {
-  mkdir -p "$1/sub"
-  head -c 300000 /dev/urandom > "$1/report.bin"
-  printf 'minutes of the meeting\n' > "$1/minutes.txt"
-  head -c 70000 /dev/urandom > "$1/sub/photo.jpg"
-  cp -r "$1" "$1.original"
-}
-# Every original of folder $1 is encrypted, and the encrypted files decrypt to the originals.
-check_encrypted() {
-  [[ -z $(find "$1" -type f ! -name '*.drp') ]] || fail "not encrypted in $1: $(find "$1" -type f ! -name '*.drp')"
-  local out=$sandbox/restored/$(basename "$1")
-  mkdir -p "$out"
-  (cd "$1" && find . -name '*.drp' -print0 | while IFS= read -r -d '' f; do
-     mkdir -p "$out/$(dirname "$f")"
-     "$cli" --password-file "$sandbox/password" --output-dir "$out/$(dirname "$f")" "$f" >/dev/null
-   done) || fail "a file of $1 does not decrypt"
-  diff -r "$1.original" "$out" >/dev/null || fail "the decrypted files of $1 differ from the originals"
-}
+source "$(dirname "$0")/exit_list_helpers.sh"
 
 # 1. Quitting with two folders listed for it.
 make_folder "$sandbox/letters"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "folders_fixture.h"
+#include "program/exit_run_record.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
 #include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/main_window.h"
@@ -26,6 +27,35 @@ std::shared_ptr<quenderlock::_auto_folder_item> exit_entry(const QString& folder
 }
 
 } // namespace
+
+TEST(EncryptOnExit, ARunCutShortIsSaidAtTheNextStartOnce)
+{
+    folders_state s;
+    const std::u16string record = exit_run_record_path(s.g().paths.encrypt_folders_file);
+    EXPECT_EQ(QFileInfo(to_qstring(record)).path(), QFileInfo(to_qstring(s.g().paths.encrypt_folders_file)).path());
+    const struct {
+        session_end_kind end;
+        QString first_line;
+    } cases[] = {
+        {session_end_kind::log_off, QStringLiteral("The encrypt-on-exit run at log off did not finish before the session ended. These folders may not be encrypted:")},
+        {session_end_kind::shut_down, QStringLiteral("The encrypt-on-exit run at shutdown did not finish before the system ended. These folders may not be encrypted:")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write_exit_run_record(record, {c.end, {u"/home/ann/tax", u"/home/ann/line\nbreak"}}));
+        QStringList shown;
+        varn32qt_testing::set_message_box_answerer([&](const varn32qt_testing::message_box_request& box) {
+            shown << box.text;
+            return 1;
+        });
+        report_cut_short_run(nullptr);
+        // Said once: the record goes as it is read.
+        report_cut_short_run(nullptr);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].split(QLatin1Char('\n')),
+                  (QStringList{c.first_line, QStringLiteral("/home/ann/tax"), QStringLiteral("/home/ann/line"),
+                               QStringLiteral("break")}));
+    }
+}
 
 TEST(EncryptOnExit, AListThatCannotBeTrustedIsReportedAndQuittingGoesOn)
 {

@@ -9,6 +9,7 @@
 
 #include "gui_test_support.h"
 #include "program/encrypt_folders_file.h"
+#include "program/exit_list_unit_switch.h"
 
 class folders_state : public program_state {
 public:
@@ -18,6 +19,8 @@ public:
         g().paths.encrypt_folders_file = to_u16(config + QStringLiteral("/encryptfolders.dat"));
         g().paths.bookmarks_file = to_u16(config + QStringLiteral("/bookmarks.ini"));
         g().options.sounds_enabled = false;
+        // The user service's systemctl is never the real one here.
+        set_exit_list_systemctl([](const std::vector<std::string>&) { return 1; });
     }
     ~folders_state() { varn32qt_testing::set_dialog_answerer({}); }
 
@@ -32,6 +35,9 @@ public:
             return true;
         });
     }
+
+    // The list's data file, as the program gives it to the Encrypt Folders on Exit dialog.
+    const std::u16string& list_file() { return g().paths.encrypt_folders_file; }
 
     // The stored list, read as the program reads it.
     auto_folder_list stored_list()

@@ -5,9 +5,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "folders_fixture.h"
+#include "program/exit_run_record.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
 #include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/end_action.h"
@@ -152,8 +154,12 @@ TEST_F(LogindMock, ALogOffQueryRunsTheListAndThenLogsOff)
     list[1]->obfuscate = false;
     ASSERT_TRUE(save_encrypt_folders(s.g().paths.encrypt_folders_file, list).saved);
     bool run_window_seen = false;
+    const QString record = to_qstring(exit_run_record_path(s.g().paths.encrypt_folders_file));
+    bool record_while_running = false;
     when_modal<CEncryptFoldersRunDlg>([&](CEncryptFoldersRunDlg* run) {
         run_window_seen = true;
+        // Were the session to go now, the next start would say so.
+        record_while_running = QFile::exists(record);
         EXPECT_EQ(run->end_action(), 2);
         auto* poll = new QTimer(run);
         QObject::connect(poll, &QTimer::timeout, run, [run] {
@@ -174,8 +180,22 @@ TEST_F(LogindMock, ALogOffQueryRunsTheListAndThenLogsOff)
     EXPECT_FALSE(QFile::exists(logoff + QStringLiteral("/letter.txt")));
     EXPECT_FALSE(QFile::exists(logoff + QStringLiteral("/sub/photo.bin")));
     EXPECT_TRUE(QFile::exists(exit_only + QStringLiteral("/keep.txt")));
+    // The run was not cut short: it leaves no record.
+    EXPECT_TRUE(record_while_running);
+    EXPECT_FALSE(QFile::exists(record));
     // The system's own query that follows the program's request is let through.
     EXPECT_TRUE(watch->query_end_session(session_end_kind::log_off));
+}
+
+TEST_F(LogindMock, TheWatchSaysWhatSeesEachEnd)
+{
+    folders_state s;
+    session_end_watch watch([](session_end_kind) { return false; });
+    // No session manager here, no user service manager in the test's runtime folder: the
+    // session's end signal sees a log off, logind a shutdown.
+    EXPECT_FALSE(watch.desktop_client_registered());
+    EXPECT_EQ(watch.coverage(session_end_kind::log_off), QStringLiteral("the session's end signal"));
+    EXPECT_EQ(watch.coverage(session_end_kind::shut_down), QStringLiteral("logind"));
 }
 
 // Last: a shutdown that is let through ends the program's event loops for good.
@@ -195,7 +215,9 @@ TEST_F(LogindMock, TheWatchHoldsItsLocksAndAnswersPrepareForShutdown)
     EXPECT_TRUE(watch.holds_block_lock());
     watch.set_block(false);
     EXPECT_FALSE(watch.holds_block_lock());
-    const QStringList calls = mark.since();
+    // The watch finds its login session first, for the signals that come while it closes.
+    EXPECT_EQ(mark.since().value(0), QStringLiteral("GetSession \"c7\""));
+    const QStringList calls = mark.since().filter(QRegularExpression(QStringLiteral("^Inhibit ")));
     ASSERT_EQ(calls.size(), 2);
     EXPECT_TRUE(calls[0].startsWith(QStringLiteral("Inhibit \"shutdown\" \"Quenderlock\""))) << calls[0].toStdString();
     EXPECT_TRUE(calls[0].endsWith(QStringLiteral("\"delay\"")));

@@ -1,7 +1,8 @@
 // Writes an encrypt-on-exit list for the end-to-end runs, through the program's own data-file
 // code: make_folder_list DATA_FILE PASSWORD_FILE END_TYPES FOLDER...
-// END_TYPES is a comma list of "exit", "logoff" and "shutdown"; the password is the first line
-// of PASSWORD_FILE, the same for every folder. Names stay readable (no obfuscation).
+// END_TYPES is a comma list of "exit", "logoff" and "shutdown"; an argument "--as=END_TYPES"
+// among the folders sets them for the folders after it. The password is the first line of
+// PASSWORD_FILE, the same for every folder. Names stay readable (no obfuscation).
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -18,9 +19,13 @@ int main(int argc, char** argv)
     std::string password;
     std::ifstream password_file(argv[2]);
     std::getline(password_file, password);
-    const std::string types = argv[3];
+    std::string types = argv[3];
     auto_folder_list list;
     for (int i = 4; i < argc; ++i) {
+        if (const std::string argument = argv[i]; argument.rfind("--as=", 0) == 0) {
+            types = argument.substr(5);
+            continue;
+        }
         auto item = new_auto_folder_item(mbstr_to_wstr2(argv[i]), 0);
         if (!item)
             return 1;

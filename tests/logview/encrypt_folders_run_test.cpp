@@ -70,7 +70,7 @@ public:
 
     R& open(auto_folder_list folders, session_end_kind end)
     {
-        dialog_ = std::make_unique<R>(std::move(folders), end);
+        dialog_ = std::make_unique<R>(std::move(folders), end, folder_run_host_for(g_));
         bridge_ = std::make_unique<job_event_bridge>(dialog_.get(), [](bool) {});
         dialog_->set_event_sink(bridge_.get());
         dialog_->show();

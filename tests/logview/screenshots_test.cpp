@@ -46,7 +46,7 @@ TEST(Screenshots, EncryptFoldersRun)
     g.options.password.Allocate(password_buffer_bytes, 0);
     g.options.sounds_enabled = false;
     auto missing = new_auto_folder_item(u"/nowhere/documents", 0);
-    CEncryptFoldersRunDlg run({missing}, session_end_kind::shut_down);
+    CEncryptFoldersRunDlg run({missing}, session_end_kind::shut_down, folder_run_host_for(g));
     job_event_bridge bridge(&run, [](bool) {});
     run.set_event_sink(&bridge);
     run.show();

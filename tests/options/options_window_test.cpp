@@ -662,7 +662,7 @@ TEST_F(OptionsWindow, HelpLinksOfTheDialogsOpenTheirTopicsPage)
     fake_opener opener;
     bookmark_list bookmark_records;
     CFolderBookmarksDlg bookmarks({bookmark_records, {}, {}});
-    CEncryptFoldersOnExitDlg on_exit;
+    CEncryptFoldersOnExitDlg on_exit(g.paths.encrypt_folders_file, 0);
     const struct {
         QWidget* dialog;
         int link;

@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <syslog.h>
 
 #include "program/encrypt_folders_file.h"
+#include "program/exit_list_unit_switch.h"
+#include "program/exit_run_record.h"
+#include "program/folder_run_host.h"
 #include "quenderlock/encrypt_folders_run_dlg.h"
 #include "quenderlock/end_action.h"
 #include "program/globals_singleton.h"
@@ -38,8 +42,9 @@ bool has_folders_for(const auto_folder_list& list, session_end_kind end)
     return false;
 }
 
-// The run itself, on a list already loaded.
-void run_list(auto_folder_list list, session_end_kind end, QWidget* window)
+// The run itself, on a list already loaded. When the session ends already the run window
+// closes as soon as the run has ended and nothing more is asked of the system.
+void run_list(auto_folder_list list, session_end_kind end, QWidget* window, bool session_ending = false)
 {
     globals_singleton& g = globals();
     if (window)
@@ -50,11 +55,22 @@ void run_list(auto_folder_list list, session_end_kind end, QWidget* window)
     kept.copy_from(g.options);
     const int kept_algorithm = g.job.algorithm_number;
 
+    // A run as the session or the machine ends may be cut short: its record says so next time.
+    const std::u16string record = exit_run_record_path(g.paths.encrypt_folders_file);
+    if (end != session_end_kind::quit) {
+        exit_run_record pending{end, {}};
+        for (const auto& item : list)
+            if (item && item->runs_on(end))
+                pending.folders.push_back(item->path);
+        write_exit_run_record(record, pending);
+    }
+
     run_open = true;
     int result = CDialogVN::IDCANCEL;
     int action = static_cast<int>(end);
     {
-        CEncryptFoldersRunDlg dialog(std::move(list), end);
+        CEncryptFoldersRunDlg dialog(std::move(list), end, folder_run_host_for(g));
+        dialog.set_close_when_done(session_ending);
         job_event_bridge bridge(&dialog, [](bool) {});
         dialog.set_event_sink(&bridge);
         result = dialog.DoModal();
@@ -64,6 +80,8 @@ void run_list(auto_folder_list list, session_end_kind end, QWidget* window)
         g.job.Wait();
     }
     run_open = false;
+    if (end != session_end_kind::quit)
+        remove_exit_run_record(record);
 
     g.options.copy_from(kept);
     g.job.algorithm_number = kept_algorithm;
@@ -71,7 +89,8 @@ void run_list(auto_folder_list list, session_end_kind end, QWidget* window)
     g.job_file_list.clear();
     g.display_state = display_idle;
 
-    if (result == CDialogVN::IDOK) {
+    // A run made as the session ends asks nothing more of the system: its caller ends the program.
+    if (result == CDialogVN::IDOK && !session_ending) {
         ending = true;
         // The program's own request must not wait for the program's locks.
         if (session_end_watch* watch = session_end_watch::instance())
@@ -108,13 +127,50 @@ auto_folder_list load_folder_list(QWidget* owner)
     return list;
 }
 
-bool folders_run_at_shutdown()
+bool folders_run_at(session_end_kind end)
 {
     globals_singleton& g = globals();
     if (g.paths.encrypt_folders_file.empty() || !file_or_dir_exists(g.paths.encrypt_folders_file))
         return false;
-    // A list that had to be reset is said so now rather than found missing at shutdown.
-    return has_folders_for(load_folder_list(nullptr), session_end_kind::shut_down);
+    // A list that had to be reset is said so now rather than found missing at the end.
+    return has_folders_for(load_folder_list(nullptr), end);
+}
+
+bool folders_run_at_shutdown()
+{
+    return folders_run_at(session_end_kind::shut_down);
+}
+
+void report_cut_short_run(QWidget* owner)
+{
+    globals_singleton& g = globals();
+    if (g.paths.encrypt_folders_file.empty())
+        return;
+    const std::optional<exit_run_record> record = take_exit_run_record(exit_run_record_path(g.paths.encrypt_folders_file));
+    if (!record)
+        return;
+    QString text = QStringLiteral("The encrypt-on-exit run at %1 did not finish before the %2 ended. These folders "
+                                  "may not be encrypted:")
+                       .arg(record->end == session_end_kind::shut_down ? QStringLiteral("shutdown")
+                                                                       : QStringLiteral("log off"),
+                            record->end == session_end_kind::shut_down ? QStringLiteral("system")
+                                                                       : QStringLiteral("session"));
+    for (const std::u16string& folder : record->folders)
+        text += QStringLiteral("\n") + to_qstring(folder);
+    // Also in the journal, where the user service's own runs are.
+    ::syslog(LOG_WARNING, "%s", text.toLocal8Bit().constData());
+    msgbox(owner, text, QString(), mb::ok | mb::icon_warning);
+}
+
+void follow_list_on_system()
+{
+    globals_singleton& g = globals();
+    auto_folder_list list;
+    if (!g.paths.encrypt_folders_file.empty() && file_or_dir_exists(g.paths.encrypt_folders_file))
+        list = load_folder_list(nullptr);
+    if (session_end_watch* watch = session_end_watch::instance())
+        watch->set_block(has_folders_for(list, session_end_kind::shut_down));
+    follow_exit_list(list);
 }
 
 bool check_end_request(session_end_kind end, QWidget* window, const std::function<void()>& remove_tray_icon)
@@ -159,4 +215,16 @@ void run_encrypt_folders(session_end_kind end, QWidget* window)
     if (run_open || ending)
         return;
     run_list(load_folder_list(window), end, window);
+}
+
+bool run_encrypt_folders_as_session_ends(session_end_kind end, QWidget* window)
+{
+    if (run_open || ending)
+        return false;
+    auto_folder_list list = load_folder_list(nullptr);
+    if (!has_folders_for(list, end))
+        return false;
+    globals().session_end_mode = end;
+    run_list(std::move(list), end, window, true);
+    return true;
 }

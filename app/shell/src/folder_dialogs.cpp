@@ -14,11 +14,14 @@
 void open_encrypt_folders_on_exit(QWidget* parent)
 {
     {
-        CEncryptFoldersOnExitDlg dialog(parent);
+        const globals_singleton& g = globals();
+        CEncryptFoldersOnExitDlg dialog(g.paths.encrypt_folders_file, g.options.safebuffers_type, parent);
+        const session_end_watch* watch = session_end_watch::instance();
+        dialog.set_end_coverage(watch ? watch->coverage(session_end_kind::log_off) : QString(),
+                                watch ? watch->coverage(session_end_kind::shut_down) : QString());
         dialog.DoModal();
     }
-    if (session_end_watch* watch = session_end_watch::instance())
-        watch->set_block(folders_run_at_shutdown());
+    follow_list_on_system();
 }
 
 void run_folders_as_job(const string_list& folders)

@@ -35,6 +35,7 @@ quit_signals::quit_signals(QObject* parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 quit_signals::~quit_signals()
@@ -42,4 +43,5 @@ quit_signals::~quit_signals()
     // From here on the signals end the process as usual.
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 }

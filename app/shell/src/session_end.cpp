@@ -5,15 +5,25 @@
 #include <QDBusReply>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QWidget>
+#include <csignal>
 
 #include "quenderlock/encrypt_on_exit.h"
 #include "program/globals_singleton.h"
+#include "varn32reg/exit_list_unit.h"
+#include "varn32session/gnome_session_client.h"
 
 namespace {
 
 const QString login1_service = QStringLiteral("org.freedesktop.login1");
 const QString login1_path = QStringLiteral("/org/freedesktop/login1");
 const QString login1_manager = QStringLiteral("org.freedesktop.login1.Manager");
+
+const QString delay_reason = QStringLiteral("Quenderlock finishes its work before the system goes down.");
+const QString block_reason = QStringLiteral(
+    "Quenderlock encrypts the folders listed for shutdown before the system goes down: shut down from the "
+    "desktop, or its user service encrypts them as the system stops.");
+const QString desktop_inhibit_reason = QStringLiteral("Quenderlock is encrypting the folders listed for log off.");
 
 session_end_watch* the_watch = nullptr;
 
@@ -27,19 +37,32 @@ session_end_kind session_end_type(unsigned flags)
 session_end_watch::session_end_watch(query_function query, QObject* parent) : QObject(parent), query_(std::move(query))
 {
     the_watch = this;
-    // A session manager is there when one was named and the program registered with it.
-    has_session_manager_ = !qEnvironmentVariableIsEmpty("SESSION_MANAGER") && qApp && !qApp->sessionId().isEmpty();
+    // The desktop's session manager over D-Bus drives the log-off run where it answers; X session
+    // management only where it does not.
+    desktop_ = new gnome_session_client(QDBusConnection::sessionBus(), this);
+    if (desktop_->register_client(QStringLiteral("quenderlock"))) {
+        connect(desktop_, &gnome_session_client::query_end_session, this, [this] { on_desktop_query(); });
+        connect(desktop_, &gnome_session_client::end_session, this, [this] { on_desktop_end(); });
+        connect(desktop_, &gnome_session_client::stop, this, [this] {
+            if (!folder_run_open())
+                QCoreApplication::exit(0);
+        });
+        has_session_manager_ = true;
+    } else {
+        // A session manager is there when one was named and the program registered with it.
+        has_session_manager_ = !qEnvironmentVariableIsEmpty("SESSION_MANAGER") && qApp && !qApp->sessionId().isEmpty();
+    }
     if (qApp)
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) { on_commit_data(m); });
-    if (has_session_manager_)
-        return;
 
+    // Shutting down is logind's to tell, with or without a session manager.
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return;
+    session_ = logind_session::find(bus);
     bus.connect(login1_service, login1_path, login1_manager, QStringLiteral("PrepareForShutdown"), this,
                 SLOT(on_prepare_for_shutdown(bool)));
-    take_lock("delay", QStringLiteral("Quenderlock finishes its work before the system goes down."), delay_lock_);
+    take_lock("delay", delay_reason, delay_lock_);
     set_block(folders_run_at_shutdown());
 }
 
@@ -52,6 +75,11 @@ session_end_watch::~session_end_watch()
 session_end_watch* session_end_watch::instance()
 {
     return the_watch;
+}
+
+bool session_end_watch::desktop_client_registered() const
+{
+    return desktop_ && desktop_->registered();
 }
 
 bool session_end_watch::take_lock(const char* mode, const QString& why, QDBusUnixFileDescriptor& lock)
@@ -71,11 +99,10 @@ bool session_end_watch::take_lock(const char* mode, const QString& why, QDBusUni
 
 void session_end_watch::set_block(bool needed)
 {
-    if (has_session_manager_ || needed == block_lock_.isValid())
+    if (needed == block_lock_.isValid())
         return;
     if (needed)
-        take_lock("block", QStringLiteral("Quenderlock encrypts folders before the system goes down: quit it first."),
-                  block_lock_);
+        take_lock("block", block_reason, block_lock_);
     else
         block_lock_ = QDBusUnixFileDescriptor();
 }
@@ -100,13 +127,59 @@ bool session_end_watch::query_end_session(session_end_kind end)
 
 void session_end_watch::on_commit_data(QSessionManager& manager)
 {
-    // Session management does not tell logging off from shutting down; either way the user's
-    // session ends, so the list's log-off folders run.
     const bool may_ask = manager.allowsInteraction();
-    if (!query_end_session(session_end_kind::log_off) && may_ask)
-        manager.cancel();
+    // The desktop's session manager over D-Bus drives the run where it answers.
+    if (!desktop_client_registered()) {
+        // Session management does not tell logging off from shutting down; either way the
+        // user's session ends, so the list's log-off folders run.
+        if (!query_end_session(session_end_kind::log_off) && may_ask)
+            manager.cancel();
+    }
     if (may_ask)
         manager.release();
+}
+
+void session_end_watch::on_desktop_query()
+{
+    // The list runs at once, while an inhibitor tells the desktop why the session waits; the
+    // query itself is answered now, as the desktop expects.
+    const bool run = !desktop_run_ && !folder_run_open() && folders_run_at(session_end_kind::log_off);
+    if (run)
+        desktop_->inhibit_log_off(desktop_inhibit_reason);
+    desktop_->respond(true);
+    if (run)
+        QMetaObject::invokeMethod(this, [this] { run_for_desktop(); }, Qt::QueuedConnection);
+}
+
+void session_end_watch::run_for_desktop()
+{
+    desktop_run_ = true;
+    run_encrypt_folders_as_session_ends(session_end_kind::log_off, globals().main_window);
+    desktop_run_ = false;
+    desktop_->uninhibit();
+    if (desktop_end_pending_) {
+        desktop_->respond(true);
+        QCoreApplication::exit(0);
+    }
+}
+
+void session_end_watch::on_desktop_end()
+{
+    // The session ends: answered once the run is done.
+    if (desktop_run_) {
+        desktop_end_pending_ = true;
+        return;
+    }
+    // An end without a query before it (a forced log off) runs the list now.
+    if (!folder_run_open() && folders_run_at(session_end_kind::log_off)) {
+        desktop_end_pending_ = true;
+        desktop_->inhibit_log_off(desktop_inhibit_reason);
+        run_for_desktop();
+        return;
+    }
+    desktop_->respond(true);
+    if (!folder_run_open())
+        QCoreApplication::exit(0);
 }
 
 void session_end_watch::on_prepare_for_shutdown(bool start)
@@ -115,7 +188,7 @@ void session_end_watch::on_prepare_for_shutdown(bool start)
         // The shutdown was called off: the program carries on as before.
         globals().session_end_mode = session_end_kind::quit;
         if (!delay_lock_.isValid())
-            take_lock("delay", QStringLiteral("Quenderlock finishes its work before the system goes down."), delay_lock_);
+            take_lock("delay", delay_reason, delay_lock_);
         return;
     }
     if (query_end_session(session_end_kind::shut_down)) {
@@ -125,4 +198,43 @@ void session_end_watch::on_prepare_for_shutdown(bool start)
     }
     // Otherwise the folders run (or a job ends) while the lock holds the system back; the run
     // ends by shutting down itself.
+}
+
+void session_end_watch::on_termination_signal(int signal_number)
+{
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if ((signal_number == SIGTERM || signal_number == SIGHUP) && session_.closing(bus)) {
+        const session_end_kind end = logind_session::machine_shutting_down(bus) ? session_end_kind::shut_down
+                                                                                 : session_end_kind::log_off;
+        run_encrypt_folders_as_session_ends(end, globals().main_window);
+    }
+    // A run window already open (the desktop's run, or the user's) ends the program itself.
+    if (!folder_run_open())
+        QCoreApplication::exit(0);
+}
+
+QString session_end_watch::coverage(session_end_kind end) const
+{
+    QStringList seen_by;
+    if (end == session_end_kind::log_off) {
+        if (desktop_client_registered())
+            seen_by << QStringLiteral("desktop session manager");
+        else if (has_session_manager_)
+            seen_by << QStringLiteral("X session manager");
+        else if (session_.known())
+            seen_by << QStringLiteral("the session's end signal");
+    } else if (delay_lock_.isValid()) {
+        seen_by << QStringLiteral("logind");
+    }
+    if (varn32reg::user_service_manager_present())
+        seen_by << QStringLiteral("user service");
+    return seen_by.join(QStringLiteral(", "));
+}
+
+void end_on_signal(int signal_number)
+{
+    if (session_end_watch* watch = session_end_watch::instance())
+        watch->on_termination_signal(signal_number);
+    else
+        QCoreApplication::exit(0);
 }

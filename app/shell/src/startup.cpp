@@ -16,7 +16,9 @@
 #include "quenderlock/main_window.h"
 #include "quenderlock/private_messages.h"
 #include "quenderlock/quick_restore.h"
+#include "quenderlock/encrypt_on_exit.h"
 #include "quenderlock/quit_signals.h"
+#include "quenderlock/session_end.h"
 #include "quenderlock/skin_selection.h"
 #include "program/sound.h"
 #include "program/system_switches.h"
@@ -112,7 +114,7 @@ int run_quenderlock(int argc, char** argv)
     // Watched before the window can be seen: a quit asked for as soon as it shows is a quit (the
     // request waits in the pipe until the event loop runs), never an end by the signal.
     quit_signals quit_watch;
-    QObject::connect(&quit_watch, &quit_signals::received, &application, [] { QCoreApplication::exit(0); });
+    QObject::connect(&quit_watch, &quit_signals::received, &application, [](int signal) { end_on_signal(signal); });
 
     for (const std::u16string& message : g.settings.load(g.options))
         show_message(to_qstring(message));
@@ -123,6 +125,8 @@ int run_quenderlock(int argc, char** argv)
     // A skin that cannot be used leaves the classic window, never an ended program.
     load_selected_skin();
     main_window window;
+    follow_list_on_system();
+    report_cut_short_run(nullptr);
     apply_selected_skin(&window);
     if (claim == instance_claim::first)
         window.start_instance_server();

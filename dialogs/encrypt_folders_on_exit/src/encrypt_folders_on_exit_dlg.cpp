@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTreeWidgetItem>
@@ -15,7 +16,6 @@
 
 #include "program/encrypt_folders_file.h"
 #include "program/balloon_message.h"
-#include "program/globals_singleton.h"
 #include "program/password_buffer.h"
 #include "varn32cipher/varn32cipher.h"
 #include "varn32ctrl/image_button_vn.h"
@@ -84,6 +84,9 @@ public:
             return get_system_imagelist(true)->icon_for(to_qstring(item_->path));
         if (role == Qt::TextAlignmentRole && column >= 3)
             return int(Qt::AlignRight | Qt::AlignVCenter);
+        // The path column shows the ends of a long path; the whole one is in the tooltip.
+        if (role == Qt::ToolTipRole && column == 0)
+            return to_qstring(item_->path);
         return QTreeWidgetItem::data(column, role);
     }
     const std::shared_ptr<quenderlock::_auto_folder_item>& item() const { return item_; }
@@ -94,8 +97,9 @@ private:
 
 } // namespace
 
-CEncryptFoldersOnExitDlg::CEncryptFoldersOnExitDlg(QWidget* parent)
-    : CDialogVN(IDD, parent), sources_(this, nullptr, nullptr)
+CEncryptFoldersOnExitDlg::CEncryptFoldersOnExitDlg(std::u16string list_file, int safebuffers_type, QWidget* parent)
+    : CDialogVN(IDD, parent), list_file_(std::move(list_file)), safebuffers_type_(safebuffers_type),
+      sources_(this, nullptr, nullptr)
 {
     set_resizable(true);
     setAcceptDrops(true);
@@ -114,7 +118,6 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
 {
     CDialogVN::OnInitDialog();
     setup_resizing();
-    globals_singleton& g = globals();
 
     // The strength meter: 32 steps of 8 bits each.
     auto* meter = control<CProgressCtrlVN>(IDC_STRENGTH);
@@ -138,6 +141,14 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
         rows->InsertColumn(i, QString::fromLatin1(columns[i].first), columns[i].second);
     for (int i = 3; i < 9; ++i)
         rows->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    // The flags are as wide as their "Yes" and "No" (whole headings in the tooltips); the path
+    // takes the width the other columns leave.
+    const int flag_width = rows->fontMetrics().horizontalAdvance(QStringLiteral("Yes")) + 16;
+    for (int i = 3; i < 9; ++i)
+        rows->setColumnWidth(i, flag_width);
+    rows->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    rows->header()->setMinimumSectionSize(40);
+    rows->setTextElideMode(Qt::ElideMiddle);
 
     control<CStaticBalloonVN>(IDC_PASSWORD_LABEL)
         ->SetBalloonTexts(QStringLiteral("Password"),
@@ -151,7 +162,7 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
     add_bitmap_to_imagelist(sort_arrows_, IDB_SORT_DESCENDING, arrow_mask);
 
     for (const std::u16string& message :
-         load_encrypt_folders(g.paths.encrypt_folders_file, folders_, g.options.safebuffers_type))
+         load_encrypt_folders(list_file_, folders_, safebuffers_type_))
         msgbox(this, to_qstring(message), QString(), mb::ok | mb::icon_warning);
     for (const auto& item : folders_)
         add_row(item);
@@ -177,6 +188,20 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
             sources_.show_menu(control(IDC_PASSWORD_SOURCE));
     });
     return true;
+}
+
+void CEncryptFoldersOnExitDlg::set_end_coverage(const QString& log_off, const QString& shut_down)
+{
+    const QString none = QStringLiteral("nothing in this session");
+    const QString log_off_text = log_off.isEmpty() ? none : log_off;
+    const QString shut_down_text = shut_down.isEmpty() ? none : shut_down;
+    control(IDC_RUN_ON_LOGOFF)->setToolTip(QStringLiteral("Log off is seen by: %1").arg(log_off_text));
+    control(IDC_RUN_ON_SHUTDOWN)->setToolTip(QStringLiteral("Restart and shutdown are seen by: %1").arg(shut_down_text));
+    auto* line = control<QLabel>(IDC_END_COVERAGE);
+    line->setText(QStringLiteral("Logoff: %1. Shutdown: %2.").arg(log_off_text, shut_down_text));
+    line->setToolTip(line->text());
+    // An end nothing sees is said in the dialog's error colour.
+    line->setStyleSheet(log_off.isEmpty() || shut_down.isEmpty() ? QStringLiteral("color: #990000") : QString());
 }
 
 // --- Rows and selection ---------------------------------------------------------------------
@@ -291,7 +316,6 @@ bool CEncryptFoldersOnExitDlg::apply(bool with_question)
 {
     if (!current_)
         return true;
-    globals_singleton& g = globals();
     SafeBuffer password;
     SafeBuffer retype;
     password_from_edit(control<QLineEdit>(IDC_PASSWORD), password, 0);
@@ -309,7 +333,7 @@ bool CEncryptFoldersOnExitDlg::apply(bool with_question)
         control(IDC_PASSWORD)->setFocus();
         return false;
     }
-    if (!copy_password(password, current_->password, g.options.safebuffers_type)) {
+    if (!copy_password(password, current_->password, safebuffers_type_)) {
         msgbox(this, QStringLiteral("Unable to apply: no secure memory could be had for the password."), QString(),
                mb::ok | mb::icon_error);
         return false;
@@ -337,7 +361,7 @@ void CEncryptFoldersOnExitDlg::add_folders(const QStringList& paths)
             select_only(row_of(same->get()));
             continue;
         }
-        auto item = new_auto_folder_item(to_u16(path), globals().options.safebuffers_type);
+        auto item = new_auto_folder_item(to_u16(path), safebuffers_type_);
         if (!item) {
             msgbox(this, QStringLiteral("Unable to add the folder: no secure memory could be had for its password."),
                    QString(), mb::ok | mb::icon_error);
@@ -447,7 +471,7 @@ bool CEncryptFoldersOnExitDlg::save()
 {
     if (control(IDC_APPLY)->isEnabled() && !apply(true))
         return false;
-    const encrypt_folders_save_result result = save_encrypt_folders(globals().paths.encrypt_folders_file, folders_);
+    const encrypt_folders_save_result result = save_encrypt_folders(list_file_, folders_);
     if (result.saved)
         return true;
     if (result.problem_entry && *result.problem_entry < folders_.size())

@@ -6,10 +6,8 @@
 #include <QSessionManager>
 
 #include "codec/events.h"
-#include "program/globals_singleton.h"
-#include "program/password_buffer.h"
+#include "program/globals_singleton.h" // steady_seconds
 #include "program/job_event_message.h"
-#include "program/sound.h"
 #include "varn32/files.h"
 #include "varn32ctrl/auto_static_vn.h"
 #include "varn32ctrl/list_ctrl_vn.h"
@@ -23,8 +21,6 @@ namespace {
 constexpr colorref error_colour = rgb(153, 0, 0);
 constexpr int column_min_width = 80;
 constexpr int one_second_ms = 1000;
-// Only non-encrypted files are taken: a folder's ".drp" files stay as they are.
-constexpr int filter_non_encrypted = 2;
 
 QString end_action_text(int end_action)
 {
@@ -46,8 +42,10 @@ QString clock_text(std::int64_t seconds)
 
 } // namespace
 
-CEncryptFoldersRunDlg::CEncryptFoldersRunDlg(auto_folder_list folders, session_end_kind end, QWidget* parent)
-    : CExpandingDialogVN(IDD, parent), folders_(std::move(folders)), end_(end), end_action_(static_cast<int>(end))
+CEncryptFoldersRunDlg::CEncryptFoldersRunDlg(auto_folder_list folders, session_end_kind end, folder_run_host host,
+                                             QWidget* parent)
+    : CExpandingDialogVN(IDD, parent), folders_(std::move(folders)), end_(end), end_action_(static_cast<int>(end)),
+      host_(std::move(host))
 {
     SetFrameID(IDC_FRAME);
     SetBtnID(IDC_EXPAND);
@@ -124,13 +122,10 @@ bool CEncryptFoldersRunDlg::OnInitDialog()
 
 bool CEncryptFoldersRunDlg::start_next_folder()
 {
-    globals_singleton& g = globals();
     // A stop ends the whole run. A flag left by a batch before this run does not count.
     if (stopped_)
         return false;
-    g.job.ReleaseThreadHandle();
-    g.job_file_list.clear();
-    g.dropped_items.clear();
+    host_.release_batch();
 
     while (next_folder_ < folders_.size()) {
         const std::shared_ptr<quenderlock::_auto_folder_item> folder = folders_[next_folder_++];
@@ -143,34 +138,13 @@ bool CEncryptFoldersRunDlg::start_next_folder()
             set_folder_status(QStringLiteral("Warning: Ignored. Path not found."));
             continue;
         }
-        if (start_batch_for(*folder))
+        const bool started = sink_ && host_.start_batch(*folder, *sink_);
+        size_columns();
+        if (started)
             return true;
         set_folder_status(QStringLiteral("Error: Not enough secure memory."));
     }
     return false;
-}
-
-bool CEncryptFoldersRunDlg::start_batch_for(const quenderlock::_auto_folder_item& folder)
-{
-    globals_singleton& g = globals();
-    quenderlock::_program_options& options = g.options;
-    options.obfuscate_names = folder.obfuscate;
-    options.erase_originals = true;
-    options.overwrite_existing = folder.overwrite;
-    g.job.algorithm_number = folder.algorithm;
-    options.password.Zero();
-    const bool have_password = copy_password(folder.password, options.password, options.safebuffers_type);
-    options.password_hint = folder.hint;
-    options.output_folder.clear();
-    options.recurse = folder.recurse;
-    options.filter = filter_non_encrypted;
-    g.dropped_items.clear();
-    g.dropped_items.push_back(make_string(folder.path));
-
-    g.rebuild_file_list();
-    const bool started = have_password && sink_ && g.start_batch(*sink_);
-    size_columns();
-    return started;
 }
 
 bool CEncryptFoldersRunDlg::event(QEvent* e)
@@ -184,7 +158,6 @@ bool CEncryptFoldersRunDlg::event(QEvent* e)
 
 void CEncryptFoldersRunDlg::on_job_event(const codec::job_event& record)
 {
-    globals_singleton& g = globals();
     switch (record.code) {
     case codec::event_file_start: {
         QString folder = record.second_text ? QString::fromUtf16(record.second_text) : QString();
@@ -203,15 +176,13 @@ void CEncryptFoldersRunDlg::on_job_event(const codec::job_event& record)
                  record.text ? QString::fromUtf16(record.text) : QString());
         break;
     case codec::event_batch_complete:
-        g.note_batch_complete();
+        host_.batch_complete();
         set_folder_status(QStringLiteral("Erasing..."));
         break;
     case codec::event_batch_end:
         raise();
         activateWindow();
-        // A stop the user confirmed leaves the job cancelling even when it came between files.
-        stopped_ = g.job.cancelled() || g.display_state.load() == display_cancelling;
-        g.display_state = display_idle;
+        stopped_ = host_.batch_ended();
         set_folder_status(stopped_ ? QStringLiteral("Stopped.") : QStringLiteral("Ready."));
         if (!start_next_folder())
             finish();
@@ -263,6 +234,12 @@ void CEncryptFoldersRunDlg::finish()
 
     end_action_text_ = end_action_text(end_action_);
     current->SetWindowTextW(end_action_text_);
+    if (close_when_done_) {
+        host_.end_sound(error_count_ != 0);
+        // Also when the run ends before the window has opened.
+        QMetaObject::invokeMethod(this, [this] { EndDialog(IDOK); }, Qt::QueuedConnection);
+        return;
+    }
 
     countdown_ = error_count_ != 0 ? countdown_with_errors : countdown_without_errors;
     countdown_timer_.start();
@@ -290,7 +267,7 @@ void CEncryptFoldersRunDlg::finish()
 
     size_columns();
     // Every error of the run counts, not only those of its last folder's batch.
-    play_end_of_job_sound(sound_options_from(globals().options), error_count_ != 0);
+    host_.end_sound(error_count_ != 0);
 }
 
 void CEncryptFoldersRunDlg::on_countdown_tick()
@@ -331,7 +308,7 @@ void CEncryptFoldersRunDlg::on_action_button()
 {
     if (!finished_) {
         // "&Stop": the job asks "Really stop?" with the worker paused; the window stays.
-        globals().job.RequestStop();
+        host_.request_stop();
         return;
     }
     countdown_timer_.stop();
@@ -361,7 +338,7 @@ void CEncryptFoldersRunDlg::OnCancel()
     // Closing the window: while the folders run it asks the job to stop, afterwards it returns
     // to normal operation.
     if (!finished_) {
-        globals().job.RequestStop();
+        host_.request_stop();
         return;
     }
     countdown_timer_.stop();

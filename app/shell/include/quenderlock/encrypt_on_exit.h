@@ -21,12 +21,28 @@ bool check_end_request(session_end_kind end, QWidget* window, const std::functio
 // window again with session_end_mode back at quit.
 void run_encrypt_folders(session_end_kind end, QWidget* window);
 
+// The session ends already (the desktop's session manager has said so, or a termination signal
+// came while the session closes): runs the list's folders for that end at once, without asking,
+// and asks nothing of the system afterwards. False when no folder runs at that end, or a run is
+// open already.
+bool run_encrypt_folders_as_session_ends(session_end_kind end, QWidget* window);
+
 // The list as stored; messages about the data file are shown over owner.
 auto_folder_list load_folder_list(QWidget* owner);
 
-// Whether any folder of the stored list runs when the system shuts down, for the session's
-// "block" lock (a data file that had to be reset is reported).
+// Whether any folder of the stored list runs at that end (a data file that had to be reset is
+// reported); for shutting down, whether the session holds its "block" lock.
+bool folders_run_at(session_end_kind end);
 bool folders_run_at_shutdown();
+
+// At start-up: a run as the session or the machine ended that was cut short is said, with the
+// folders that may not be encrypted, in a message and in the journal.
+void report_cut_short_run(QWidget* owner);
+
+// The system follows the stored list: the session's "block" lock while folders run at shutdown,
+// and the user service that runs the list as the last session ends or the machine shuts down
+// while folders run at either.
+void follow_list_on_system();
 
 // True while the run window is open, and once a confirmed run has asked for its end action.
 bool folder_run_open();

@@ -4,8 +4,8 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT end the program's message loop cleanly: the handler only writes a byte to a
-// pipe, and the loop calls on_signal when it reads it.
+// SIGTERM, SIGHUP and SIGINT end the program's message loop cleanly: the handler only writes a
+// byte to a pipe, and the loop emits received when it reads it.
 class quit_signals : public QObject {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "program/auto_folder_item.h"
 #include "quenderlock/password_sources.h"
@@ -14,8 +15,9 @@ class QTreeWidgetItem;
 
 // "Quenderlock - Encrypt Folders on Exit": the list of folders encrypted when the program
 // quits, the user logs off or the system shuts down, each with its own password, hint,
-// algorithm, options and end types. The list is read from the data file when the dialog opens
-// and written back when it closes ("&Close" or the window's close); Escape leaves without saving.
+// algorithm, options and end types. The caller names the list's data file and the memory kind
+// for the passwords; the list is read from that file when the dialog opens and written back when
+// it closes ("&Close" or the window's close); Escape leaves without saving.
 class CEncryptFoldersOnExitDlg : public CDialogVN {
     Q_OBJECT
 public:
@@ -45,13 +47,18 @@ public:
         IDC_RUN_ON_LOGOFF = 1113,
         IDC_RUN_ON_SHUTDOWN = 1114,
         IDC_LEARN_MORE = 1123,
+        IDC_END_COVERAGE = 1124,
     };
     enum : int { IDB_SORT_ASCENDING = 185, IDB_SORT_DESCENDING = 186, IDB_PASSWORD_SOURCE = 138 };
     static constexpr int help_topic = 1001;
     static constexpr int hint_max_length = 64;
 
-    explicit CEncryptFoldersOnExitDlg(QWidget* parent = nullptr);
+    CEncryptFoldersOnExitDlg(std::u16string list_file, int safebuffers_type, QWidget* parent = nullptr);
     ~CEncryptFoldersOnExitDlg() override;
+
+    // What in this session sees a log off and a shutdown (short texts from the caller): shown in
+    // a line under the fields and by the two run conditions; empty says nothing does.
+    void set_end_coverage(const QString& log_off, const QString& shut_down);
 
     // The list as the dialog holds it now.
     const auto_folder_list& folders() const { return folders_; }
@@ -95,6 +102,8 @@ private:
     void on_clear_all();
     void refill_rows();
 
+    std::u16string list_file_;
+    int safebuffers_type_ = 0;
     auto_folder_list folders_;
     std::shared_ptr<quenderlock::_auto_folder_item> current_;
     bool filling_ = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "program/auto_folder_item.h"
+#include "program/folder_run_host.h"
 #include "varn32ctrl/expanding_dialog_vn.h"
 
 class CListCtrlVN;
@@ -17,7 +18,8 @@ struct job_event;
 // "Quenderlock - Encrypt Folders": encrypts the folders of the encrypt-on-exit list one batch
 // after the other, each with its own password and options, shows which folder is in work and
 // the files that failed, and then counts down to the end action. The caller gives it the list,
-// the end that runs it (also the first end action) and the sink that carries the job's events back to this window; the dialog's
+// the end that runs it (also the first end action), the program's services for the batches
+// (folder_run_host) and the sink that carries the job's events back to this window; the dialog's
 // result says what to do: IDOK perform end_action(), IDCANCEL carry on as before.
 class CEncryptFoldersRunDlg : public CExpandingDialogVN {
     Q_OBJECT
@@ -43,12 +45,17 @@ public:
     static constexpr int countdown_without_errors = 10;
     static constexpr int countdown_with_errors = 60;
 
-    CEncryptFoldersRunDlg(auto_folder_list folders, session_end_kind end, QWidget* parent = nullptr);
+    CEncryptFoldersRunDlg(auto_folder_list folders, session_end_kind end, folder_run_host host,
+                          QWidget* parent = nullptr);
     ~CEncryptFoldersRunDlg() override;
 
     // The sink the batches send their events through; it must deliver them to this window as
     // WM_APP_JOB_EVENT and outlive the run. Set before the dialog opens.
     void set_event_sink(codec::event_sink* sink) { sink_ = sink; }
+
+    // The session ends already (a desktop's end or a signal while the session closes): the window
+    // closes with IDOK as soon as the run has ended, with no countdown and no end action to choose.
+    void set_close_when_done(bool close) { close_when_done_ = close; }
 
     int end_action() const { return end_action_; }
     std::int32_t encrypted_count() const { return encrypted_count_; }
@@ -75,7 +82,6 @@ private:
     void on_job_event(const codec::job_event& record);
     void on_error(const QString& path, const QString& text);
     bool start_next_folder();
-    bool start_batch_for(const quenderlock::_auto_folder_item& folder);
     void finish();
     void on_elapsed_tick();
     void on_countdown_tick();
@@ -90,6 +96,7 @@ private:
     auto_folder_list folders_;
     session_end_kind end_;   // which of the list's folders run
     int end_action_;
+    folder_run_host host_;
     codec::event_sink* sink_ = nullptr;
     std::int32_t encrypted_count_ = 0;
     std::int32_t error_count_ = 0;
@@ -100,6 +107,7 @@ private:
     QString end_action_text_;
     int countdown_ = 0;
     bool finished_ = false;
+    bool close_when_done_ = false;
     bool stopped_ = false;            // the user stopped a batch of this run
     QTimer elapsed_timer_;
     QTimer countdown_timer_;
