@@ -6,7 +6,7 @@
 #include <QSessionManager>
 
 #include "codec/events.h"
-#include "program/globals_singleton.h" // steady_seconds
+#include "program/steady_seconds.h"
 #include "program/job_event_message.h"
 #include "varn32/files.h"
 #include "varn32ctrl/auto_static_vn.h"

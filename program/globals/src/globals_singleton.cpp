@@ -41,12 +41,6 @@ bool globals_exist()
     return the_globals != nullptr;
 }
 
-std::int64_t steady_seconds()
-{
-    using namespace std::chrono;
-    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 QString globals_singleton::initialise(std::vector<QString>& notices)
 {
     switch (find_program_paths(paths)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/steady_seconds.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -124,6 +126,3 @@ public:
 // The process's global state; there is exactly one while the program runs.
 globals_singleton& globals();
 bool globals_exist();
-
-// Seconds of the steady clock, as the job's start time is kept.
-std::int64_t steady_seconds();
