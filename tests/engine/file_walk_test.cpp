@@ -5,7 +5,9 @@
 #include <set>
 #include <unistd.h>
 
+#include "codec/batch_job.h"
 #include "codec/collected_originals.h"
+#include "codec/errors.h"
 #include "codec/file_walk.h"
 #include "codec/job_file_list.h"
 #include "engine_test_support.h"
@@ -206,4 +208,37 @@ TEST(CollectedOriginals, ManyOriginalsComeBackInSlicesInTheirOrder) {
     for (std::size_t i = 0; i < count; i += 4) EXPECT_EQ(inodes[k++], count + i);
     list.clear();
     EXPECT_TRUE(list.empty());
+}
+
+// The erase step keeps each folder open for the originals after the first one in it; a folder
+// met again later, and one swapped for a link since the originals were read, are checked anew.
+TEST(ErasePlainly, OriginalsOfInterleavedAndSwappedFoldersAreEachCheckedInTheirFolder) {
+    engine_test::scratch_dir dir;
+    for (const char* folder : {"a", "b", "c", "elsewhere"}) fs::create_directories(dir / folder);
+    const std::vector<std::string> names{"a/1", "a/2", "b/1", "a/3", "c/1", "c/2", "b/2"};
+    original_list originals;
+    for (const std::string& name : names) {
+        write_bytes(dir / name, {1});
+        original_file original;
+        ASSERT_TRUE(identify_original(dir.wide(name), original)) << name;
+        originals.push_back(original);
+    }
+    write_bytes(dir / "elsewhere" / "1", {1});
+    write_bytes(dir / "elsewhere" / "2", {1});
+    fs::rename(dir / "c", dir / "c-moved");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "c");
+    write_bytes(dir / "b" / "2", {2, 2}); // changed since it was read
+
+    const erase_failures failures = erase_plainly(originals);
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_EQ(failures[0].path, dir.wide("c/1"));
+    EXPECT_EQ(failures[0].code, err_folder_replaced);
+    EXPECT_EQ(failures[1].path, dir.wide("c/2"));
+    EXPECT_EQ(failures[1].code, err_folder_replaced);
+    EXPECT_EQ(failures[2].path, dir.wide("b/2"));
+    EXPECT_EQ(failures[2].code, err_original_changed);
+    EXPECT_EQ(engine_test::folder_names(dir / "a"), std::vector<std::string>{});
+    EXPECT_EQ(engine_test::folder_names(dir / "b"), std::vector<std::string>{"2"});
+    EXPECT_EQ(engine_test::folder_names(dir / "c-moved"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(engine_test::folder_names(dir / "elsewhere"), (std::vector<std::string>{"1", "2"}));
 }

@@ -144,7 +144,7 @@ private:
     file_source* source_ = nullptr;
     std::size_t files_taken_ = 0;
     collected_originals erase_list_;
-    static constexpr std::size_t erase_slice = 8192; // originals per call of the sink's erase
+    static constexpr std::size_t erase_slice = 4096; // originals per call of the sink's erase
     std::atomic<bool> erase_stop_requested_{false};
     int32_t current_item_index_ = -1;
     std::u16string current_item_size_text_;
