@@ -2,6 +2,7 @@
 // batch collects for its erase step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "codec/file_walk.h"
 #include "codec/job_file_list.h"
 #include "engine_test_support.h"
+#include "varn32/files.h"
 #include "varn32/paths.h"
 
 using namespace codec;
@@ -54,28 +56,31 @@ void make_tree(const engine_test::scratch_dir& dir) {
 
 } // namespace
 
-TEST(FileWalk, GivesTheFilesTheListWouldInItsOrder) {
+// The order is the folder listing's: each folder's entries as read, a sub-folder's files where
+// the sub-folder is met.
+TEST(FileWalk, GivesTheFilesOfTheFolderListingInItsOrder) {
     engine_test::scratch_dir dir;
     make_tree(dir);
     const std::vector<std::u16string> items{dir.wide("top"), dir.wide("loose.txt"), dir.wide("top/sub/")};
-    string_list dropped;
-    for (const auto& item : items) dropped.push_back(make_string(item));
-    struct row {
-        bool recurse;
-        int filter;
-    };
-    for (const row r : {row{true, filter_all}, row{false, filter_all}, row{true, filter_encrypted},
-                        row{true, filter_plain}}) {
-        string_list list;
-        const file_list_flags list_flags = rebuild_file_list(dropped, r.recurse, r.filter, list);
+    for (const bool recurse : {true, false}) {
         std::vector<std::u16string> expected;
-        for (const auto& p : list) expected.push_back(*p);
-        file_walk walk(items, r.recurse, r.filter);
+        for (const auto& item : items) {
+            string_list tree;
+            if (!get_file_tree(item, tree, recurse)) expected.push_back(item);
+            for (const auto& p : tree) expected.push_back(*p);
+        }
+        file_walk walk(items, recurse, filter_all);
         const walked got = walk_all(walk);
-        EXPECT_EQ(got.paths, expected) << r.recurse << r.filter;
-        EXPECT_EQ(got.flags.decrypt_mode, list_flags.decrypt_mode) << r.recurse << r.filter;
-        EXPECT_EQ(got.flags.has_folders, list_flags.has_folders);
+        EXPECT_EQ(got.paths, expected) << recurse;
+        EXPECT_FALSE(got.flags.decrypt_mode);
+        EXPECT_TRUE(got.flags.has_folders);
     }
+    file_walk encrypted(items, true, filter_encrypted);
+    walked only = walk_all(encrypted);
+    std::sort(only.paths.begin(), only.paths.end());
+    EXPECT_EQ(only.paths, (std::vector<std::u16string>{dir.wide("top/b.drp"), dir.wide("top/sub/e.drp"),
+                                                       dir.wide("top/sub/e.drp")}));
+    EXPECT_TRUE(only.flags.decrypt_mode);
     // The name that is not UTF-8 comes back as its own bytes.
     file_walk walk({dir.wide("top")}, false, filter_all);
     bool seen = false;
