@@ -369,9 +369,14 @@ TEST_F(Cli, ATreeWorkedOnInPlaceOrIntoItselfHandsOutEachFileOnce) {
             write(name, name);
             plain.push_back(name);
         }
+    // Names as bytes: one that is not UTF-8 and its sibling with a real U+FFFD.
+    for (const std::string name : {"tree/d1/x\377.txt", "tree/d1/x\357\277\275.txt"}) {
+        write(name, name);
+        plain.push_back(name);
+    }
     result r = run({"--password-file", p("pw"), "--erase-originals", p("tree")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 90);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 92);
     for (const std::string& name : plain) {
         EXPECT_FALSE(fs::exists(dir / name)) << name;
         EXPECT_TRUE(fs::exists(dir / (name.substr(0, name.size() - 4) + ".drp"))) << name;
@@ -379,7 +384,7 @@ TEST_F(Cli, ATreeWorkedOnInPlaceOrIntoItselfHandsOutEachFileOnce) {
 
     r = run({"--password-file", p("pw"), "--output-dir", p("tree/out"), "--keep-tree", p("tree")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 90);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 92);
     EXPECT_EQ(r.out.find("Decrypted\t" + p("tree/out")), std::string::npos) << r.out;
     for (const std::string& name : plain) EXPECT_EQ(read("tree/out/" + name), name);
 }
