@@ -107,14 +107,16 @@ void console_sink::print_new_results(codec::codec& job) {
 void console_sink::draw_progress(const codec::codec& job, int percent) {
     if (!progress_ || percent == last_percent_) return;
     last_percent_ = percent;
-    const std::size_t total = job.file_list().size();
+    const std::size_t total = job.known_file_count();
     std::string name = printable(current_name_);
     if (name.size() > 48) { // keep the end of long names, cut at a character boundary
         std::size_t from = name.size() - 45;
         while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;
         name = std::string("...").append(name, from, std::string::npos);
     }
-    std::fprintf(progress_, "\r\033[K[%d/%zu] %3d%% %s", job.current_item_index() + 1, total, percent, name.c_str());
+    // A walked tree is counted as it goes: its total is not known beforehand.
+    if (total) std::fprintf(progress_, "\r\033[K[%d/%zu] %3d%% %s", job.current_item_index() + 1, total, percent, name.c_str());
+    else std::fprintf(progress_, "\r\033[K[%d] %3d%% %s", job.current_item_index() + 1, percent, name.c_str());
     std::fflush(progress_);
     progress_shown_ = true;
 }

@@ -16,8 +16,9 @@
 #include "codec/batch_job.h"
 #include "codec/errors.h"
 #include "codec/file_info.h"
+#include "codec/file_item.h"
+#include "codec/file_walk.h"
 #include "codec/format.h"
-#include "codec/job_file_list.h"
 #include "console_sink.h"
 #include "exit_list_mode.h"
 #include "password_input.h"
@@ -83,18 +84,6 @@ bool usable_argument(const std::string& path, const std::u16string& wide) {
     return false;
 }
 
-// The folder below the output folder that a file keeps with --keep-tree: its path after the
-// folder that holds the argument it came from ("a/x/readme.txt" from "a" keeps "a/x/").
-std::u16string kept_folder(const std::u16string& file, std::u16string argument) {
-    while (argument.size() > 1 && argument.back() == u'/') argument.pop_back();
-    const std::u16string leaf = extract_filename_from_path(argument);
-    // "." and ".." name no folder of their own: the tree starts inside them.
-    std::u16string root = leaf == u"." || leaf == u".." ? argument + u"/" : extract_path_from_filename(argument);
-    const std::u16string folder = extract_path_from_filename(file);
-    if (folder.compare(0, root.size(), root) != 0) return {};
-    return folder.substr(root.size());
-}
-
 // Interrupts and termination requests stop the batch the careful way: the file in work ends as
 // "Cancelled" after its current chunk and leaves no partial output.
 class interrupt_watch {
@@ -142,39 +131,46 @@ int run(const cli::arguments& args) {
     options.erase_originals = args.erase_originals;
     options.overwrite = args.overwrite;
 
-    string_list files;
-    bool decrypt_mode = true;
+    std::vector<std::u16string> items;
     for (const std::string& path : args.paths) {
-        const std::u16string wide = cli::path_argument(path);
-        if (!usable_argument(path, wide)) {
-            status = 1;
-            continue;
-        }
-        string_list found;
-        const codec::file_list_flags flags =
-            codec::rebuild_file_list({make_string(wide)}, args.recurse, args.filter, found);
-        decrypt_mode = decrypt_mode && flags.decrypt_mode;
-        for (string_ptr& file : found) {
-            if (args.keep_tree) options.output_subfolders.push_back(kept_folder(*file, wide));
-            files.push_back(std::move(file));
-        }
+        std::u16string wide = cli::path_argument(path);
+        if (usable_argument(path, wide)) items.push_back(std::move(wide));
+        else status = 1;
     }
-    if (files.empty()) {
+    // The files are walked while the job works, so memory stays flat however many there are. A
+    // first look tells whether there is anything to do and, for a password typed in, whether
+    // every file is encrypted (it is then asked once, not twice): it stops at the first file
+    // that answers that.
+    const bool typed = args.password_file.empty();
+    bool any = false, decrypt_mode = true;
+    {
+        codec::file_walk look(items, args.recurse, args.filter);
+        std::u16string path, sub;
+        while (look.next(path, sub)) {
+            any = true;
+            if (!typed || !codec::is_encrypted_path(path)) break;
+        }
+        decrypt_mode = look.flags().decrypt_mode;
+    }
+    if (!any) {
         if (!args.quiet) std::fprintf(stderr, "%s: no files to process\n", program);
         return status;
     }
 
     cli::password password;
-    if (!args.password_file.empty()) cli::read_password_file(args.password_file, password);
+    if (!typed) cli::read_password_file(args.password_file, password);
     else cli::ask_password(!decrypt_mode, password);
 
     const bool show_progress = !args.quiet && ::isatty(STDERR_FILENO);
     cli::console_sink sink(stdout, show_progress ? stderr : nullptr);
+    codec::file_walk walk(std::move(items), args.recurse, args.filter);
+    walk.leave_out(options.output_folder);
+    walk.keep_tree(args.keep_tree);
     codec::codec job;
     job.algorithm_number = args.algorithm;
     {
         interrupt_watch watch(job);
-        if (!job.Start(options, files, password.utf16, password.units, sink)) {
+        if (!job.Start(options, walk, password.utf16, password.units, sink)) {
             std::fprintf(stderr, "%s: cannot start: no secure memory for the key\n", program);
             return 1;
         }

@@ -81,6 +81,22 @@ bool codec::has_thread_handle() const {
 bool codec::Start(const job_options& options, const string_list& files, const SafeBuffer& password,
                   std::size_t password_units, event_sink& sink) {
     if (working_) return false;
+    files_ = files;
+    listed_ = std::make_unique<listed_files>(files_, options_.output_subfolders);
+    return start_with(options, *listed_, password, password_units, sink);
+}
+
+bool codec::Start(const job_options& options, file_source& files, const SafeBuffer& password,
+                  std::size_t password_units, event_sink& sink) {
+    if (working_) return false;
+    files_.clear();
+    listed_.reset();
+    return start_with(options, files, password, password_units, sink);
+}
+
+bool codec::start_with(const job_options& options, file_source& files, const SafeBuffer& password,
+                       std::size_t password_units, event_sink& sink) {
+    if (working_) return false;
     std::lock_guard lock(thread_mutex_);
     if (!derive_keys(password, password_units, options.safebuffers_type, keys_)) return false;
     if (!strong_keys_.set_password(password, password_units)) {
@@ -89,7 +105,7 @@ bool codec::Start(const job_options& options, const string_list& files, const Sa
     }
 
     options_ = options;
-    files_ = files;
+    source_ = &files;
     sink_ = &sink;
     settings_.output_folder = options.output_folder;
     if (!settings_.output_folder.empty()) ensure_backslash(settings_.output_folder);
@@ -166,7 +182,10 @@ void codec::RequestStop() {
     const int state = sink_->display_state();
     if (state == display_cancelling) return;
     if (state == display_erasing) {
-        if (sink_->confirm_stop_erasing()) sink_->stop_erasing();
+        if (sink_->confirm_stop_erasing()) {
+            erase_stop_requested_ = true;
+            sink_->stop_erasing();
+        }
         return;
     }
     if (!Suspend()) return;
@@ -211,50 +230,8 @@ void codec::send(int32_t code, int32_t number, const char16_t* text, const char1
     sink_->on_job_event(*this, e);
 }
 
-void codec::drop_original(std::size_t index) {
-    original_file& entry = erase_list_[index];
-    if (entry.path.empty()) return;
-    const auto unmap = [index](std::unordered_multimap<std::size_t, std::size_t>& map, std::size_t key) {
-        auto [first, last] = map.equal_range(key);
-        for (auto it = first; it != last; ++it)
-            if (it->second == index) {
-                map.erase(it);
-                return;
-            }
-    };
-    unmap(erase_by_output_, erase_output_hashes_[index]);
-    unmap(erase_by_path_, std::hash<std::u16string>{}(entry.path));
-    entry.path.clear();
-    entry.path.shrink_to_fit();
-}
-
 void codec::collect_original(const original_file& source) {
-    if (!options_.erase_originals) return;
-    // An earlier original is kept when this file's output replaced that original's output, or
-    // took the original's own name: erasing it would lose the only copy of its contents.
-    // Outputs are remembered by their hash only: two outputs whose hashes merely collide keep
-    // an original that could have gone, never the other way round.
-    const std::u16string& output = work_.destination;
-    const std::size_t key = std::hash<std::u16string>{}(output);
-    std::vector<std::size_t> dropped;
-    for (auto [it, last] = erase_by_output_.equal_range(key); it != last; ++it) dropped.push_back(it->second);
-    for (auto [it, last] = erase_by_path_.equal_range(key); it != last; ++it)
-        if (erase_list_[it->second].path == output) dropped.push_back(it->second);
-    for (std::size_t index : dropped) drop_original(index);
-
-    const std::size_t index = erase_list_.size();
-    erase_list_.push_back(source);
-    erase_output_hashes_.push_back(key);
-    erase_by_output_.emplace(key, index);
-    erase_by_path_.emplace(std::hash<std::u16string>{}(source.path), index);
-}
-
-void codec::compact_erase_list() {
-    std::erase_if(erase_list_, [](const original_file& entry) { return entry.path.empty(); });
-    erase_output_hashes_.clear();
-    erase_output_hashes_.shrink_to_fit();
-    erase_by_output_.clear();
-    erase_by_path_.clear();
+    if (options_.erase_originals) erase_list_.add(source, work_.destination);
 }
 
 // An original left in place is a failure the user must hear of: it is still there in clear. A
@@ -285,28 +262,44 @@ bool codec::outputs_durable() {
 }
 
 void codec::keep_all_originals() {
-    erase_failures kept;
-    for (const original_file& original : erase_list_)
-        kept.push_back({original.path, err_erase, u"its replacement could not be made durable"});
-    record_erase_failures(kept);
+    std::size_t from = 0;
+    for (;;) {
+        erase_failures kept;
+        for (const original_file& original : erase_list_.slice(from, erase_slice, from))
+            kept.push_back({original.path, err_erase, u"its replacement could not be made durable"});
+        if (kept.empty()) break;
+        record_erase_failures(kept);
+    }
+}
+
+// The originals go to the sink in slices, so a large batch never holds all their paths at once;
+// a batch of fewer originals (nearly every one) makes a single call.
+void codec::erase_originals() {
+    std::size_t from = 0;
+    while (!erase_stop_requested_) {
+        const original_list slice = erase_list_.slice(from, erase_slice, from);
+        if (slice.empty()) break;
+        record_erase_failures(sink_->erase_files(slice));
+    }
 }
 
 void codec::finish_elapsed_text() { work_.stats.elapsed = elapsed_text(now_seconds() - start_seconds_); }
 
 void codec::process_files() {
     const bool cipher_ready = varn32cipher::initialize();
-    const int32_t count = static_cast<int32_t>(files_.size());
-    for (int32_t index = 0; index < count; ++index) {
+    const std::size_t count = source_->known_count();
+    std::u16string path, sub;
+    for (int32_t index = 0;; ++index) {
         pass_gate();
         if (stop_requested_) break;
-        const std::u16string& path = *files_[static_cast<std::size_t>(index)];
+        if (!source_->next(path, sub)) break;
+        ++files_taken_;
         current_item_index_ = index;
         const std::u16string name = extract_filename_from_path(path);
         const std::u16string folder = extract_path_from_filename(path);
         send(event_file_start, 0, name.c_str(), folder.c_str());
 
-        if (!output_base_.empty() && options_.output_subfolders.size() == files_.size()) {
-            const std::u16string& sub = options_.output_subfolders[static_cast<std::size_t>(index)];
+        if (!output_base_.empty()) {
             const std::u16string target = output_base_ + sub;
             if (target != settings_.output_folder) {
                 settings_.output_folder = target;
@@ -332,7 +325,8 @@ void codec::process_files() {
         if (!ok && stop_requested_) break;
 
         send(event_file_done);
-        send(event_overall_progress, mul_div(index + 1, 100, count));
+        // A walked tree has no count beforehand: its progress is the file in work.
+        if (count) send(event_overall_progress, mul_div(index + 1, 100, static_cast<int32_t>(count)));
         current_item_size_text_.clear();
         current_item_index_ = -1;
     }
@@ -363,9 +357,8 @@ void codec::thread_body() {
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     erase_list_.clear();
-    erase_output_hashes_.clear();
-    erase_by_output_.clear();
-    erase_by_path_.clear();
+    erase_stop_requested_ = false;
+    files_taken_ = 0;
 
     if (!settings_.output_folder.empty() && !file_or_dir_exists(settings_.output_folder))
         create_directory(settings_.output_folder);
@@ -377,13 +370,12 @@ void codec::thread_body() {
     current_item_index_ = -1;
     sink_->set_status_timer(false);
 
-    work_.stats.items = static_cast<int32_t>(files_.size());
+    work_.stats.items = static_cast<int32_t>(source_->known_count() ? source_->known_count() : files_taken_);
     finish_elapsed_text();
-    compact_erase_list();
     send(event_batch_complete);
 
     if (!erase_list_.empty()) {
-        if (outputs_durable()) record_erase_failures(sink_->erase_files(erase_list_));
+        if (outputs_durable()) erase_originals();
         else keep_all_originals();
         erase_list_.clear();
     }

@@ -6,11 +6,12 @@ namespace codec {
 
 erase_failures erase_plainly(const original_list& originals, const std::atomic<bool>* stop) {
     erase_failures failures;
+    platform::erase_folder folder;
     for (const original_file& original : originals) {
         if (stop && stop->load()) break;
         const std::u16string& path = original.path;
         std::string reason;
-        switch (platform::erase_original(original, reason)) {
+        switch (platform::erase_original(original, reason, folder)) {
         case platform::erase_result::erased: break;
         case platform::erase_result::erased_other_links:
             failures.push_back({path, err_other_links, {}, true});

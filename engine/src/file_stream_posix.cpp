@@ -295,25 +295,51 @@ erase_result erase_in_folder(int folder, const std::string& leaf, const original
 } // namespace
 
 erase_result erase_original(const original_file& original, std::string& reason) {
+    erase_folder folder;
+    return erase_original(original, reason, folder);
+}
+
+void erase_folder::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+erase_result erase_original(const original_file& original, std::string& reason, erase_folder& kept) {
     const std::string name = native(original.path);
-    std::string leaf;
+    const std::size_t slash = name.find_last_of('/');
+    const std::string folder_path = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     // The folder is reached as the batch reached it when reading; that it is the same folder
     // (not one swapped in, or a link put in its place, meanwhile) is checked on the open folder,
-    // and the name is removed relative to it.
-    const int folder = name.empty() ? -1 : open_parent(name, leaf);
-    if (folder < 0) {
-        reason = std::strerror(name.empty() ? ENOENT : errno);
-        return erase_result::failed;
+    // and the name is removed relative to it. A folder kept open from the original before stays
+    // the folder that was checked, wherever its path leads now.
+    std::string leaf;
+    if (name.empty() || kept.fd_ < 0 || kept.path_ != folder_path) {
+        kept.close();
+        const int folder = name.empty() ? -1 : open_parent(name, leaf);
+        if (folder < 0) {
+            reason = std::strerror(name.empty() ? ENOENT : errno);
+            return erase_result::failed;
+        }
+        struct stat st {};
+        if (::fstat(folder, &st) != 0) {
+            ::close(folder);
+            return erase_result::folder_replaced;
+        }
+        kept.fd_ = folder;
+        kept.path_ = folder_path;
+        kept.device_ = static_cast<uint64_t>(st.st_dev);
+        kept.inode_ = static_cast<uint64_t>(st.st_ino);
+    } else {
+        leaf = name.substr(slash + 1);
+        if (leaf.empty()) {
+            reason = std::strerror(ENOENT);
+            return erase_result::failed;
+        }
     }
-    struct stat st {};
-    erase_result result;
-    if (::fstat(folder, &st) != 0 || static_cast<uint64_t>(st.st_dev) != original.folder_device ||
-        static_cast<uint64_t>(st.st_ino) != original.folder_inode)
-        result = erase_result::folder_replaced;
-    else
-        result = erase_in_folder(folder, leaf, original, reason);
-    ::close(folder);
-    return result;
+    if (kept.device_ != original.folder_device || kept.inode_ != original.folder_inode)
+        return erase_result::folder_replaced;
+    return erase_in_folder(kept.fd_, leaf, original, reason);
 }
 
 } // namespace codec::platform

@@ -76,4 +76,25 @@ bool sync_file_system(const std::u16string& folder);
 enum class erase_result { erased, erased_other_links, link_only, changed, folder_replaced, failed };
 erase_result erase_original(const original_file& original, std::string& reason);
 
+#if !defined(_WIN32)
+// The folder of the last original erased, kept open for the next ones of that folder (originals
+// come folder by folder): one open and one check per folder instead of per file.
+class erase_folder {
+public:
+    erase_folder() = default;
+    ~erase_folder() { close(); }
+    erase_folder(const erase_folder&) = delete;
+    erase_folder& operator=(const erase_folder&) = delete;
+    void close();
+
+private:
+    friend erase_result erase_original(const original_file&, std::string&, erase_folder&);
+    std::string path_;
+    int fd_ = -1;
+    uint64_t device_ = 0, inode_ = 0;
+};
+// erase_original with the folder kept open in folder.
+erase_result erase_original(const original_file& original, std::string& reason, erase_folder& folder);
+#endif
+
 } // namespace codec::platform

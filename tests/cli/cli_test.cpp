@@ -1,6 +1,7 @@
 // quenderlock-cli as a user runs it: the contract of its options, output lines and exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -356,6 +357,36 @@ TEST_F(Cli, KeepTreeKeepsEqualNamesApart) {
     EXPECT_EQ(read("back/out/a/readme.txt"), "from a");
     EXPECT_EQ(read("back/out/b/x/readme.txt"), "from b");
     EXPECT_EQ(read("back/out/loose.txt"), "loose");
+}
+
+// The tree is walked while the job works: the outputs it writes into the folders it walks, and
+// an output folder inside the tree, are never taken as files of the job.
+TEST_F(Cli, ATreeWorkedOnInPlaceOrIntoItselfHandsOutEachFileOnce) {
+    std::vector<std::string> plain;
+    for (int d = 0; d < 3; ++d)
+        for (int f = 0; f < 30; ++f) {
+            const std::string name = "tree/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt";
+            write(name, name);
+            plain.push_back(name);
+        }
+    // Names as bytes: one that is not UTF-8 and its sibling with a real U+FFFD.
+    for (const std::string name : {"tree/d1/x\377.txt", "tree/d1/x\357\277\275.txt"}) {
+        write(name, name);
+        plain.push_back(name);
+    }
+    result r = run({"--password-file", p("pw"), "--erase-originals", p("tree")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 92);
+    for (const std::string& name : plain) {
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+        EXPECT_TRUE(fs::exists(dir / (name.substr(0, name.size() - 4) + ".drp"))) << name;
+    }
+
+    r = run({"--password-file", p("pw"), "--output-dir", p("tree/out"), "--keep-tree", p("tree")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 92);
+    EXPECT_EQ(r.out.find("Decrypted\t" + p("tree/out")), std::string::npos) << r.out;
+    for (const std::string& name : plain) EXPECT_EQ(read("tree/out/" + name), name);
 }
 
 TEST_F(Cli, PrintedNamesAndHintsCannotForgeLinesOrReachTheTerminal) {

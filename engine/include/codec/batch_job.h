@@ -19,8 +19,10 @@
 #include <thread>
 #include <unordered_map>
 
+#include "codec/collected_originals.h"
 #include "codec/errors.h"
 #include "codec/events.h"
+#include "codec/file_walk.h"
 #include "codec/file_item.h"
 #include "codec/key_derivation.h"
 #include "codec/log_item.h"
@@ -63,6 +65,10 @@ public:
     // has not ended yet, or when the secure buffers for the key texts cannot be had.
     bool Start(const job_options& options, const string_list& files, const SafeBuffer& password,
                std::size_t password_units, event_sink& sink);
+    // The same with the files taken one at a time from files (a walk of a tree), which must
+    // stay until the batch has ended; job_options::output_subfolders is not used.
+    bool Start(const job_options& options, file_source& files, const SafeBuffer& password,
+               std::size_t password_units, event_sink& sink);
     // Pauses the worker at its next chunk or file boundary.
     bool Suspend();
     bool Resume();
@@ -82,7 +88,10 @@ public:
     bool has_thread_handle() const;
 
     const job_options& options() const { return options_; }
+    // The list given to Start (empty for a walk).
     const string_list& file_list() const { return files_; }
+    // The number of files of the batch when known beforehand (a list), else 0.
+    std::size_t known_file_count() const { return source_ ? source_->known_count() : files_.size(); }
     const job_statistics& statistics() const { return work_.stats; }
     const log_item_list& log_items() const { return work_.log; }
     // The log viewer sorts the entries and clears the log and statistics between batches; the
@@ -97,7 +106,7 @@ public:
     uint64_t current_item_size() const { return work_.current_item_size; }
     const std::u16string& current_item_size_text() const { return current_item_size_text_; }
     // The originals collected for the erase step (complete from event 33 on).
-    const original_list& erase_list() const { return erase_list_; }
+    const collected_originals& erase_list() const { return erase_list_; }
     // The authenticated format's password keys (one Argon2id run per salt in a batch); its
     // writing costs may be set while idle.
     strong::key_cache& strong_keys() { return strong_keys_; }
@@ -105,14 +114,15 @@ public:
 private:
     struct thread_state; // shared with the worker so it can signal its end after the job is gone
 
+    bool start_with(const job_options& options, file_source& files, const SafeBuffer& password,
+                    std::size_t password_units, event_sink& sink);
     void thread_body();
     void process_files();
     void send(int32_t code, int32_t number = 0, const char16_t* text = nullptr,
               const char16_t* second_text = nullptr);
     void pass_gate();
     void collect_original(const original_file& source);
-    void drop_original(std::size_t index);
-    void compact_erase_list();
+    void erase_originals();
     void record_erase_failures(const erase_failures& failures);
     bool outputs_durable();
     void keep_all_originals();
@@ -130,12 +140,12 @@ private:
     std::u16string output_base_;
     item_context work_;
     string_list files_;
-    // Dropped entries keep their place with an empty path until the batch's end; the maps find
-    // an entry by the hash of its output or of its own path, so each file costs constant time.
-    original_list erase_list_;
-    std::vector<std::size_t> erase_output_hashes_; // of the output each entry was written to
-    std::unordered_multimap<std::size_t, std::size_t> erase_by_output_;
-    std::unordered_multimap<std::size_t, std::size_t> erase_by_path_;
+    std::unique_ptr<listed_files> listed_; // the source over files_ when a list was given
+    file_source* source_ = nullptr;
+    std::size_t files_taken_ = 0;
+    collected_originals erase_list_;
+    static constexpr std::size_t erase_slice = 4096; // originals per call of the sink's erase
+    std::atomic<bool> erase_stop_requested_{false};
     int32_t current_item_index_ = -1;
     std::u16string current_item_size_text_;
     event_sink* sink_ = nullptr;
