@@ -47,6 +47,8 @@ int CListCtrlVN::InsertColumn(int column, const QString& heading, int width)
     const int count = columnCount();
     column = qBound(0, column, count);
     headings_.insert(column, heading);
+    if (column <= short_headings_.size())
+        short_headings_.insert(column, QString());
     setColumnCount(count + 1);
     // Row texts move one column to the right of the new one.
     for (int row = 0; row < topLevelItemCount(); ++row) {
@@ -217,22 +219,49 @@ void CListCtrlVN::AutoSizeColumn(int column, int min_width)
     FitHeadings();
 }
 
+int CListCtrlVN::heading_width(int column, const QString& text) const
+{
+    // Measured as the header measures its sections.
+    QStyleOptionHeader option;
+    option.initFrom(header());
+    option.text = text;
+    option.icon = headerItem()->icon(column);
+    option.fontMetrics = QFontMetrics(header()->font());
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header()).width();
+}
+
+void CListCtrlVN::SetShortHeading(int column, const QString& short_heading)
+{
+    if (column < 0 || column >= headings_.size())
+        return;
+    while (short_headings_.size() < headings_.size())
+        short_headings_.append(QString());
+    short_headings_[column] = short_heading;
+    FitHeadings();
+}
+
+int CListCtrlVN::ShortHeadingWidth(int column) const
+{
+    if (column < 0 || column >= headings_.size())
+        return 0;
+    const bool has_short = column < short_headings_.size() && !short_headings_[column].isEmpty();
+    return heading_width(column, has_short ? short_headings_[column] : headings_[column]);
+}
+
 void CListCtrlVN::FitHeadings()
 {
     QTreeWidgetItem* head = headerItem();
     const QFontMetrics metrics(header()->font());
     for (int c = 0; c < headings_.size() && c < columnCount(); ++c) {
         const QString& whole = headings_[c];
-        // What the whole heading needs, measured as the header measures its sections.
-        QStyleOptionHeader option;
-        option.initFrom(header());
-        option.text = whole;
-        option.icon = head->icon(c);
-        option.fontMetrics = metrics;
-        const int needed = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header()).width();
         const int size = header()->sectionSize(c);
-        const int text_room = size - (needed - metrics.horizontalAdvance(whole));
-        const QString shown = needed <= size ? whole : metrics.elidedText(whole, Qt::ElideRight, qMax(text_room, 0));
+        // The whole heading where it fits, else its short form where it has one, else cut.
+        QString fitting = whole;
+        if (c < short_headings_.size() && !short_headings_[c].isEmpty() && heading_width(c, whole) > size)
+            fitting = short_headings_[c];
+        const int needed = heading_width(c, fitting);
+        const int text_room = size - (needed - metrics.horizontalAdvance(fitting));
+        const QString shown = needed <= size ? fitting : metrics.elidedText(fitting, Qt::ElideRight, qMax(text_room, 0));
         if (head->text(c) != shown)
             head->setText(c, shown);
         head->setToolTip(c, shown == whole ? QString() : whole);

@@ -60,16 +60,25 @@ TEST(EncryptFoldersOnExit, OpensWithItsControlsAndAddsAFolderWithTheDefaults)
     d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Quenderlock - Encrypt Folders on Exit"));
     auto* list = d.control<CListCtrlVN>(D::IDC_FOLDERS);
-    // The narrow columns show their headings cut at the end, whole in the tooltip.
-    QStringList headings;
+    // The flag columns read whole under short headings, the full ones in their tooltips.
+    QStringList headings, shown_flags;
     for (int c = 0; c < list->columnCount(); ++c) {
         const QString shown = list->headerItem()->text(c);
         const QString whole = list->headerItem()->toolTip(c);
-        EXPECT_TRUE(whole.isEmpty() || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)))) << c;
+        EXPECT_FALSE(shown.endsWith(QChar(0x2026)) && c >= 2) << c;
         headings << (whole.isEmpty() ? shown : whole);
+        if (c >= 3)
+            shown_flags << shown;
     }
     EXPECT_EQ(headings, (QStringList{"Path", "Hint", "Algorithm", "Recurse", "Obfuscate", "Overwrite", "On Exit",
                                      "On Logoff", "On Restart/Shutdown"}));
+    EXPECT_EQ(shown_flags, (QStringList{"Rec.", "Obf.", "Ovw.", "Exit", "Logoff", "Shutdown"}));
+    // Widened, a flag column shows its whole heading again.
+    list->setColumnWidth(8, 400);
+    EXPECT_EQ(list->headerItem()->text(8), QStringLiteral("On Restart/Shutdown"));
+    EXPECT_TRUE(list->headerItem()->toolTip(8).isEmpty());
+    list->setColumnWidth(8, list->ShortHeadingWidth(8));
+    EXPECT_EQ(list->headerItem()->text(8), QStringLiteral("Shutdown"));
     for (int id : {D::IDC_PASSWORD, D::IDC_RETYPE, D::IDC_HINT, D::IDC_ALGORITHM, D::IDC_RECURSE, D::IDC_RUN_ON_EXIT,
                    D::IDC_APPLY, D::IDC_PASSWORD_SOURCE})
         EXPECT_FALSE(d.control(id)->isEnabled()) << id;

@@ -59,6 +59,11 @@ public:
     // Runs by itself when a column is inserted or resized; call it after changing a heading's
     // icon.
     void FitHeadings();
+    // A short form of a column's heading, shown instead of a cut one where the whole heading
+    // has no room (the whole one stays in the tooltip). Set after the column is inserted.
+    void SetShortHeading(int column, const QString& short_heading);
+    // The width a column needs to show its short heading (or its whole one) uncut.
+    int ShortHeadingWidth(int column) const;
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -69,4 +74,6 @@ private:
     system_imagelist* image_list_ = nullptr;
     bool grid_lines_ = false;
     QStringList headings_; // whole, as inserted
+    QStringList short_headings_; // empty where a column has none
+    int heading_width(int column, const QString& text) const;
 };

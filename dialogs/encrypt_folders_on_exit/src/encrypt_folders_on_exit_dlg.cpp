@@ -141,11 +141,18 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
         rows->InsertColumn(i, QString::fromLatin1(columns[i].first), columns[i].second);
     for (int i = 3; i < 9; ++i)
         rows->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
-    // The flags are as wide as their "Yes" and "No" (whole headings in the tooltips); the path
-    // takes the width the other columns leave.
-    const int flag_width = rows->fontMetrics().horizontalAdvance(QStringLiteral("Yes")) + 16;
-    for (int i = 3; i < 9; ++i)
-        rows->setColumnWidth(i, flag_width);
+    // The flags are narrow, under short headings that read whole (the full ones in the tooltips,
+    // and shown again where a column is widened); the path takes the width the others leave.
+    const QString short_headings[] = {QStringLiteral("Rec."), QStringLiteral("Obf."),   QStringLiteral("Ovw."),
+                                      QStringLiteral("Exit"), QStringLiteral("Logoff"), QStringLiteral("Shutdown")};
+    const int yes_width = rows->fontMetrics().horizontalAdvance(QStringLiteral("Yes")) + 16;
+    for (int i = 3; i < 9; ++i) {
+        rows->SetShortHeading(i, short_headings[i - 3]);
+        rows->setColumnWidth(i, std::max(yes_width, rows->ShortHeadingWidth(i)));
+    }
+    // The algorithm's heading fits whole: its names ("CAST-256") need that width anyway.
+    rows->setColumnWidth(2, std::max(rows->columnWidth(2), rows->ShortHeadingWidth(2)));
+    rows->FitHeadings();
     rows->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     rows->header()->setMinimumSectionSize(40);
     rows->setTextElideMode(Qt::ElideMiddle);

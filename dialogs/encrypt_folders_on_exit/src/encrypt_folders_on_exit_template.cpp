@@ -72,8 +72,9 @@ void CEncryptFoldersOnExitDlg::build_template()
     place(du, new QCheckBox(QStringLiteral("Run on Restart/&Shutdown"), this), IDC_RUN_ON_SHUTDOWN, 212, 210, 140, 10);
     place(du, new QPushButton(QStringLiteral("&Apply"), this), IDC_APPLY, 300, 220, 50, 14);
     place(du, new help_link(QStringLiteral("Learn More"), help_topic, this), IDC_LEARN_MORE, 14, 224, 50, 9);
-    // What sees a log off and a shutdown in this session: up to two short lines.
-    place(du, new QLabel(this), IDC_END_COVERAGE, 68, 218, 228, 17)->setWordWrap(true);
+    // What sees a log off and a shutdown in this session: up to two short lines under the
+    // fields, clear of the run boxes, "Learn More" and Apply however the dialog is sized.
+    place(du, new QLabel(this), IDC_END_COVERAGE, 14, 198, 190, 20)->setWordWrap(true);
 
     setTabOrder(password, retype);
     setTabOrder(retype, hint);
@@ -101,6 +102,6 @@ void CEncryptFoldersOnExitDlg::setup_resizing()
                    int(IDC_RUN_ON_EXIT), int(IDC_RUN_ON_LOGOFF), int(IDC_RUN_ON_SHUTDOWN), int(IDC_APPLY)})
         resize->Add(id, 50, 100, 0, 0);
     resize->Add(IDC_LEARN_MORE, 70, 100, 0, 0);
-    resize->Add(IDC_END_COVERAGE, 70, 100, 0, 0);
+    resize->Add(IDC_END_COVERAGE, 0, 100, 50, 0);
     resize->SetGripEnabled(true);
 }
