@@ -20,6 +20,7 @@
 #include "varn32cipher/varn32cipher.h"
 #include "varn32ctrl/image_button_vn.h"
 #include "varn32ctrl/list_ctrl_vn.h"
+#include "quenderlock/strength_meter.h"
 #include "varn32ctrl/progress_ctrl_vn.h"
 #include "varn32ctrl/static_balloon_vn.h"
 #include "varn32qt/colors.h"
@@ -34,8 +35,6 @@ using D = CEncryptFoldersOnExitDlg;
 
 enum : int { IDS_PASSWORDS_DIFFER = 4001, IDS_TITLE_TRY_AGAIN = 5002 };
 
-constexpr colorref meter_colour = rgb(234, 70, 183);
-constexpr colorref white = rgb(255, 255, 255);
 constexpr colorref arrow_mask = 0xFFFFFF;
 constexpr unsigned password_source_mask = 0xFF00E3;
 
@@ -119,15 +118,7 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
     CDialogVN::OnInitDialog();
     setup_resizing();
 
-    // The strength meter: 32 steps of 8 bits each.
-    auto* meter = control<CProgressCtrlVN>(IDC_STRENGTH);
-    meter->SetRange(0, 32);
-    meter->SetText(QStringLiteral("Bits: "));
-    meter->MultiplyPosWithForDraw(8);
-    meter->SetDrawPercent(false);
-    meter->SetBkColor(meter_colour, white);
-    meter->SetTextColor(white, meter_colour);
-    meter->SetPosition(0);
+    setup_strength_meter(*control<CProgressCtrlVN>(IDC_STRENGTH));
     control<QComboBox>(IDC_ALGORITHM)->setCurrentIndex(std::clamp(varn32cipher::get_selected_algorithm(), 0, 3));
     control<CImageButtonVN>(IDC_PASSWORD_SOURCE)->SetButtonImage(IDB_PASSWORD_SOURCE, password_source_mask);
 

@@ -18,6 +18,7 @@
 #include "varn32/values.h"
 #include "varn32ctrl/image_button_vn.h"
 #include "varn32ctrl/menu_helpers.h"
+#include "quenderlock/strength_meter.h"
 #include "varn32ctrl/progress_ctrl_vn.h"
 #include "varn32ctrl/static_balloon_vn.h"
 #include "varn32ctrl/static_color_vn.h"
@@ -41,8 +42,6 @@ enum : int {
 };
 
 constexpr colorref totals_empty_colour = rgb(153, 0, 0);
-constexpr colorref meter_colour = rgb(234, 70, 183);
-constexpr colorref white = rgb(255, 255, 255);
 
 constexpr int picker_dropdown_width = 360;
 constexpr int picker_dropdown_height = 100;
@@ -149,15 +148,7 @@ bool CSelectPasswordDlg::OnInitDialog()
     CExpandingDialogVN::OnInitDialog();
     quenderlock::_program_options& o = options_;
 
-    // The strength meter: 32 steps of 8 bits each.
-    auto* meter = control<CProgressCtrlVN>(IDC_STRENGTH);
-    meter->SetRange(0, 32);
-    meter->SetText(QStringLiteral("Bits: "));
-    meter->MultiplyPosWithForDraw(8);
-    meter->SetDrawPercent(false);
-    meter->SetBkColor(meter_colour, white);
-    meter->SetTextColor(white, meter_colour);
-    meter->SetPosition(0);
+    setup_strength_meter(*control<CProgressCtrlVN>(IDC_STRENGTH));
     control<CImageButtonVN>(IDC_PASSWORD_SOURCE)->SetButtonImage(IDB_PASSWORD_SOURCE, password_source_mask);
     control<CImageButtonVN>(IDC_OPTIONS)->SetButtonImage(IDB_OPTIONS, options_mask);
 
