@@ -1,5 +1,5 @@
 // The log's columns fill the list as the window grows: Source and Destination share the room,
-// Status keeps the width of its texts (at most an equal share), and long paths are shortened in
+// Status keeps the width of its texts (at most half the list), and long paths are shortened in
 // the middle so the file name shows.
 #include <QPushButton>
 #include <QTreeView>
@@ -28,7 +28,7 @@ TEST(LogColumns, PathsShareTheWidthAsTheWindowGrows) {
     struct row {
         const char* name;
         std::u16string second_status;
-        bool status_capped; // a status text wider than an equal share
+        bool status_capped; // a status text wider than half the list
     };
     const row table[] = {
         {"short statuses", u"Encrypted", false},
@@ -62,10 +62,10 @@ TEST(LogColumns, PathsShareTheWidthAsTheWindowGrows) {
             EXPECT_LE(std::abs(w.source - w.destination), 1);
             EXPECT_GE(w.source, 120);
             EXPECT_GE(w.status, 80);
-            EXPECT_LE(w.status, w.room / 3);
+            EXPECT_LE(w.status, w.room / 2);
         }
         if (r.status_capped) {
-            EXPECT_EQ(grown.status, grown.room / 3); // still capped: it grows with its share
+            EXPECT_EQ(grown.status, grown.room / 2); // still capped: it grows with its half
         } else {
             EXPECT_EQ(grown.status, opened.status); // all the room gained went to the paths
             EXPECT_EQ(grown.source + grown.destination, opened.source + opened.destination + 300);
@@ -88,4 +88,20 @@ TEST(LogColumns, TooltipsHoldTheWholeTexts) {
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QString::fromStdU16String(status));
     EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
               list->model()->index(0, 0).data(Qt::DisplayRole).toString());
+}
+
+// A status wider than a third of the list but within half of it shows whole in its column.
+TEST(LogColumns, AStatusWithItsHintShowsWholeWhereHalfTheListHoldsIt) {
+    log_fixture f;
+    const QString status = QStringLiteral("Invalid password, Password Hint: blue book");
+    f.add(u"/home/ann/projects/2026/customer reports/quarterly/drafts", u"annual-summary-final.drp",
+          u"annual-summary-final.txt", status.toStdU16String());
+    f.statistics.items = 1;
+    CLogViewerDlg viewer(f.log());
+    viewer.show();
+    viewer.control<QPushButton>(CLogViewerDlg::IDC_SHOW_PATH)->click();
+    QCoreApplication::processEvents();
+    auto* list = viewer.control<CListCtrlVN>(CLogViewerDlg::IDC_LOG);
+    EXPECT_LT(list->fontMetrics().horizontalAdvance(status), list->columnWidth(2));
+    EXPECT_LE(list->columnWidth(2), list->viewport()->width() / 2);
 }

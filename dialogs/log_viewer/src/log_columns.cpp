@@ -17,7 +17,9 @@ void log_columns::share() {
     const int columns = list_->header()->count();
     if (columns <= 1) return;
     const int width = list_->viewport()->width();
-    const int status = std::max(min_status_width_, std::min(status_wanted_, width / columns));
+    // The status shows whole where it can (a password hint sits at its end), but leaves the
+    // paths at least half the list between them.
+    const int status = std::max(min_status_width_, std::min(status_wanted_, width / 2));
     list_->setColumnWidth(status_column_, status);
     const int room = width - status;
     const int paths = columns - 1;

@@ -5,8 +5,8 @@
 class QTreeView;
 
 // Keeps the log's columns filling the list's width. The Status column keeps the width its texts
-// were given when it opened, but never more than an equal share of the list (a long error text
-// must not squeeze the paths), and Source and Destination share the rest equally, never less than
+// were given when it opened, but never more than half the list (a long error text must not
+// squeeze the paths), and Source and Destination share the rest equally, never less than
 // min_path_width (beyond which the list scrolls). The list grows with the window, so a wider
 // window gives the paths the room. Owned by the list.
 class log_columns : public QObject {
