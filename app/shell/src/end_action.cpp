@@ -10,13 +10,9 @@
 #include <unistd.h>
 
 #include "varn32qt/message_boxes.h"
+#include "varn32session/logind_names.h"
 
 namespace {
-
-const QString login1_service = QStringLiteral("org.freedesktop.login1");
-const QString login1_path = QStringLiteral("/org/freedesktop/login1");
-const QString login1_manager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString login1_session = QStringLiteral("org.freedesktop.login1.Session");
 
 // Polkit may ask the user for a password first; the call waits for that answer.
 constexpr int interactive_timeout_ms = 120000;
@@ -92,19 +88,19 @@ QString logind_log_off()
     const QString session_id = qEnvironmentVariable("XDG_SESSION_ID");
     if (!session_id.isEmpty()) {
         QDBusMessage terminate =
-            QDBusMessage::createMethodCall(login1_service, login1_path, login1_manager, QStringLiteral("TerminateSession"));
+            QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager_interface, QStringLiteral("TerminateSession"));
         terminate << session_id;
         return call(bus, terminate, what);
     }
     QDBusMessage by_pid =
-        QDBusMessage::createMethodCall(login1_service, login1_path, login1_manager, QStringLiteral("GetSessionByPID"));
+        QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager_interface, QStringLiteral("GetSessionByPID"));
     by_pid << uint(::getpid());
     const QDBusReply<QDBusObjectPath> session = bus.call(by_pid);
     if (!session.isValid())
         return QStringLiteral("Unable to log off: this program runs in no login session (%1).")
             .arg(session.error().message());
     return call(bus,
-                QDBusMessage::createMethodCall(login1_service, session.value().path(), login1_session,
+                QDBusMessage::createMethodCall(logind::service, session.value().path(), logind::session_interface,
                                                QStringLiteral("Terminate")),
                 what);
 }
@@ -115,7 +111,7 @@ QString logind_power(const QString& method, const QString& what)
     QDBusConnection bus = system_bus_or_message(message, what);
     if (!message.isEmpty())
         return message;
-    QDBusMessage request = QDBusMessage::createMethodCall(login1_service, login1_path, login1_manager, method);
+    QDBusMessage request = QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager_interface, method);
     request << true; // interactive: polkit may ask for the right to do it
     return call(bus, request, what);
 }

@@ -12,12 +12,9 @@
 #include "program/globals_singleton.h"
 #include "varn32reg/exit_list_unit.h"
 #include "varn32session/gnome_session_client.h"
+#include "varn32session/logind_names.h"
 
 namespace {
-
-const QString login1_service = QStringLiteral("org.freedesktop.login1");
-const QString login1_path = QStringLiteral("/org/freedesktop/login1");
-const QString login1_manager = QStringLiteral("org.freedesktop.login1.Manager");
 
 const QString delay_reason = QStringLiteral("Quenderlock finishes its work before the system goes down.");
 const QString block_reason = QStringLiteral(
@@ -60,7 +57,7 @@ session_end_watch::session_end_watch(query_function query, QObject* parent) : QO
     if (!bus.isConnected())
         return;
     session_ = logind_session::find(bus);
-    bus.connect(login1_service, login1_path, login1_manager, QStringLiteral("PrepareForShutdown"), this,
+    bus.connect(logind::service, logind::path, logind::manager_interface, QStringLiteral("PrepareForShutdown"), this,
                 SLOT(on_prepare_for_shutdown(bool)));
     take_lock("delay", delay_reason, delay_lock_);
     set_block(folders_run_at_shutdown());
@@ -87,7 +84,7 @@ bool session_end_watch::take_lock(const char* mode, const QString& why, QDBusUni
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage inhibit = QDBusMessage::createMethodCall(login1_service, login1_path, login1_manager,
+    QDBusMessage inhibit = QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager_interface,
                                                           QStringLiteral("Inhibit"));
     inhibit << QStringLiteral("shutdown") << QStringLiteral("Quenderlock") << why << QString::fromLatin1(mode);
     const QDBusReply<QDBusUnixFileDescriptor> reply = bus.call(inhibit);

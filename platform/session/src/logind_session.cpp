@@ -6,12 +6,9 @@
 #include <QDBusVariant>
 #include <unistd.h>
 
-namespace {
+#include "varn32session/logind_names.h"
 
-const QString login1_service = QStringLiteral("org.freedesktop.login1");
-const QString login1_path = QStringLiteral("/org/freedesktop/login1");
-const QString login1_manager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString login1_session = QStringLiteral("org.freedesktop.login1.Session");
+namespace {
 
 // Errors by which logind says the session is not (or no longer) there.
 bool session_gone(const QDBusError& error)
@@ -33,10 +30,10 @@ logind_session logind_session::find(const QDBusConnection& bus)
     const QString id = qEnvironmentVariable("XDG_SESSION_ID");
     QDBusMessage call;
     if (!id.isEmpty()) {
-        call = QDBusMessage::createMethodCall(login1_service, login1_path, login1_manager, QStringLiteral("GetSession"));
+        call = QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager_interface, QStringLiteral("GetSession"));
         call << id;
     } else {
-        call = QDBusMessage::createMethodCall(login1_service, login1_path, login1_manager,
+        call = QDBusMessage::createMethodCall(logind::service, logind::path, logind::manager_interface,
                                               QStringLiteral("GetSessionByPID"));
         call << uint(::getpid());
     }
@@ -51,7 +48,7 @@ namespace {
 QDBusReply<QDBusVariant> get_property(const QDBusConnection& bus, const QString& path, const QString& interface,
                                       const QString& name)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(login1_service, path,
+    QDBusMessage get = QDBusMessage::createMethodCall(logind::service, path,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     get << interface << name;
@@ -64,7 +61,7 @@ bool logind_session::machine_shutting_down(const QDBusConnection& bus)
 {
     if (!bus.isConnected())
         return false;
-    const QDBusReply<QDBusVariant> reply = get_property(bus, login1_path, login1_manager,
+    const QDBusReply<QDBusVariant> reply = get_property(bus, logind::path, logind::manager_interface,
                                                         QStringLiteral("PreparingForShutdown"));
     return reply.isValid() && reply.value().variant().toBool();
 }
@@ -73,7 +70,7 @@ bool logind_session::closing(const QDBusConnection& bus) const
 {
     if (!known() || !bus.isConnected())
         return false;
-    const QDBusReply<QDBusVariant> reply = get_property(bus, path_, login1_session, QStringLiteral("State"));
+    const QDBusReply<QDBusVariant> reply = get_property(bus, path_, logind::session_interface, QStringLiteral("State"));
     if (!reply.isValid())
         return session_gone(reply.error());
     return reply.value().variant().toString() == QStringLiteral("closing");
