@@ -211,6 +211,31 @@ TEST_F(Cli, OptionsReachTheEngine) {
     EXPECT_EQ(read("in/report.doc"), "changed");
 }
 
+// Each format erases its originals once the batch is done, both ways.
+TEST_F(Cli, BothFormatsEraseTheirOriginals) {
+    const struct {
+        const char* name;
+        std::vector<std::string> format;
+    } table[] = {{"compatible", {}}, {"authenticated", {"--strong"}}};
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.name);
+        const std::string folder = std::string("erase-") + t.name;
+        write(folder + "/letter.txt", "dear ann");
+        std::vector<std::string> encrypt = {"--password-file", p("pw"), "--erase-originals"};
+        encrypt.insert(encrypt.end(), t.format.begin(), t.format.end());
+        encrypt.push_back(p(folder + "/letter.txt"));
+        result r = run(encrypt);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir / folder / "letter.txt")) << r.out;
+        ASSERT_TRUE(fs::exists(dir / folder / "letter.drp"));
+
+        r = run({"--password-file", p("pw"), "--erase-originals", p(folder + "/letter.drp")});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir / folder / "letter.drp")) << r.out;
+        EXPECT_EQ(read(folder + "/letter.txt"), "dear ann");
+    }
+}
+
 TEST_F(Cli, NothingToProcessIsNotAnError) {
     write("only.drp", "x");
     const result r = run({"--password-file", p("pw"), "--filter", "plain", p("only.drp")});

@@ -126,8 +126,12 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
         d::check_stop(ctx);
         d::report_progress(ctx, last_percent, done, plain_size);
     }
+    // What the erase step checks the original against, taken after the last read.
+    const bool identified = source.Identity(ctx.original);
     source.Close();
+    if (!identified) throw err_exception(err_read, path);
     out.commit(settings.overwrite);
+    d::note_output_file_system(ctx, out, ctx.destination);
     ctx.stats.bytes_processed += total;
 }
 

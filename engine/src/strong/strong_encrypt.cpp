@@ -108,12 +108,15 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     // be erased).
     uint32_t extra = 1;
     uint8_t probe = 0;
-    if (source.ChangedSinceOpen() || (source.Read(&probe, extra) && extra != 0)) throw err_exception(err_read, path);
+    // What the erase step checks the original against is taken after the last read.
+    if (source.ChangedSinceOpen() || (source.Read(&probe, extra) && extra != 0) || !source.Identity(ctx.original))
+        throw err_exception(err_read, path);
 
     ctx.stats.bytes_processed += plain_size;
     out.close();
     source.Close();
     out.commit(settings.overwrite);
+    d::note_output_file_system(ctx, out, ctx.destination);
 }
 
 } // namespace codec::strong
