@@ -36,7 +36,9 @@ grep -qF 'unknown option "--bogus"' "$bare/err" || bare_fail "the unknown option
 [[ ! -s "$bare/out" ]] || bare_fail "an unknown option wrote to standard output"
 [[ ! -e "$bare/config" ]] || bare_fail "an unknown option started the program (settings folder made)"
 
-# 2. On an X server of its own.
+# 2. On an X server of its own (its clean-up takes over the exit trap, so the bare folder goes now).
+rm -rf "$bare"
+trap - EXIT
 source "$(dirname "$0")/x_session.sh"
 mkdir -p "$sandbox/data"
 cd "$sandbox/data"
