@@ -14,9 +14,6 @@
 namespace cli {
 namespace {
 
-// Only files not encrypted yet are taken, as the desktop program's run does.
-constexpr int filter_non_encrypted = 2;
-
 // Whether the system itself is stopping (shutdown or restart), as systemd says.
 bool system_stopping()
 {
@@ -44,8 +41,9 @@ bool run_folder(const quenderlock::_auto_folder_item& folder, bool quiet)
         std::printf("Warning: Ignored. Path not found.\t%s\n", shown.c_str());
         return true;
     }
+    // Only files not encrypted yet, as the desktop program's run takes them.
     string_list files;
-    codec::rebuild_file_list({make_string(folder.path)}, folder.recurse, filter_non_encrypted, files);
+    codec::rebuild_file_list({make_string(folder.path)}, folder.recurse, codec::filter_plain, files);
     if (files.empty()) {
         if (!quiet) std::printf("Nothing left to encrypt\t%s\n", shown.c_str());
         return true;

@@ -47,8 +47,7 @@ int CListCtrlVN::InsertColumn(int column, const QString& heading, int width)
     const int count = columnCount();
     column = qBound(0, column, count);
     headings_.insert(column, heading);
-    if (column <= short_headings_.size())
-        short_headings_.insert(column, QString());
+    short_headings_.insert(column, QString());
     setColumnCount(count + 1);
     // Row texts move one column to the right of the new one.
     for (int row = 0; row < topLevelItemCount(); ++row) {
@@ -234,8 +233,6 @@ void CListCtrlVN::SetShortHeading(int column, const QString& short_heading)
 {
     if (column < 0 || column >= headings_.size())
         return;
-    while (short_headings_.size() < headings_.size())
-        short_headings_.append(QString());
     short_headings_[column] = short_heading;
     FitHeadings();
 }
@@ -244,8 +241,8 @@ int CListCtrlVN::ShortHeadingWidth(int column) const
 {
     if (column < 0 || column >= headings_.size())
         return 0;
-    const bool has_short = column < short_headings_.size() && !short_headings_[column].isEmpty();
-    return heading_width(column, has_short ? short_headings_[column] : headings_[column]);
+    const QString& shortest = short_headings_[column].isEmpty() ? headings_[column] : short_headings_[column];
+    return heading_width(column, shortest);
 }
 
 void CListCtrlVN::FitHeadings()
@@ -257,7 +254,7 @@ void CListCtrlVN::FitHeadings()
         const int size = header()->sectionSize(c);
         // The whole heading where it fits, else its short form where it has one, else cut.
         QString fitting = whole;
-        if (c < short_headings_.size() && !short_headings_[c].isEmpty() && heading_width(c, whole) > size)
+        if (!short_headings_[c].isEmpty() && heading_width(c, whole) > size)
             fitting = short_headings_[c];
         const int needed = heading_width(c, fitting);
         const int text_room = size - (needed - metrics.horizontalAdvance(fitting));

@@ -74,6 +74,6 @@ private:
     system_imagelist* image_list_ = nullptr;
     bool grid_lines_ = false;
     QStringList headings_; // whole, as inserted
-    QStringList short_headings_; // empty where a column has none
+    QStringList short_headings_; // one per heading, empty where a column has none
     int heading_width(int column, const QString& text) const;
 };

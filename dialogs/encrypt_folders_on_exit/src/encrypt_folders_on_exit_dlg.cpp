@@ -143,7 +143,6 @@ bool CEncryptFoldersOnExitDlg::OnInitDialog()
     }
     // The algorithm's heading fits whole: its names ("CAST-256") need that width anyway.
     rows->setColumnWidth(2, std::max(rows->columnWidth(2), rows->ShortHeadingWidth(2)));
-    rows->FitHeadings();
     rows->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     rows->header()->setMinimumSectionSize(40);
     rows->setTextElideMode(Qt::ElideMiddle);

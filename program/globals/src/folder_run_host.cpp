@@ -1,13 +1,11 @@
 #include "program/folder_run_host.h"
 
+#include "codec/job_file_list.h"
 #include "program/globals_singleton.h"
 #include "program/password_buffer.h"
 #include "program/sound.h"
 
 namespace {
-
-// Only non-encrypted files are taken: a folder's ".drp" files stay as they are.
-constexpr int filter_non_encrypted = 2;
 
 bool start_folder_batch(globals_singleton& g, const quenderlock::_auto_folder_item& folder, codec::event_sink& sink)
 {
@@ -21,7 +19,7 @@ bool start_folder_batch(globals_singleton& g, const quenderlock::_auto_folder_it
     options.password_hint = folder.hint;
     options.output_folder.clear();
     options.recurse = folder.recurse;
-    options.filter = filter_non_encrypted;
+    options.filter = codec::filter_plain; // a folder's ".drp" files stay as they are
     g.dropped_items.clear();
     g.dropped_items.push_back(make_string(folder.path));
     g.rebuild_file_list();
