@@ -136,11 +136,6 @@ bool folders_run_at(session_end_kind end)
     return has_folders_for(load_folder_list(nullptr), end);
 }
 
-bool folders_run_at_shutdown()
-{
-    return folders_run_at(session_end_kind::shut_down);
-}
-
 void report_cut_short_run(QWidget* owner)
 {
     globals_singleton& g = globals();

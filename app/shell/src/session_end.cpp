@@ -59,8 +59,9 @@ session_end_watch::session_end_watch(query_function query, QObject* parent) : QO
     session_ = logind_session::find(bus);
     bus.connect(logind::service, logind::path, logind::manager_interface, QStringLiteral("PrepareForShutdown"), this,
                 SLOT(on_prepare_for_shutdown(bool)));
+    // The block lock follows the list: set at start-up and after each change of it
+    // (follow_list_on_system), which loads the list once for both the lock and the user service.
     take_lock("delay", delay_reason, delay_lock_);
-    set_block(folders_run_at_shutdown());
 }
 
 session_end_watch::~session_end_watch()

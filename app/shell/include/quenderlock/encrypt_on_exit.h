@@ -33,7 +33,6 @@ auto_folder_list load_folder_list(QWidget* owner);
 // Whether any folder of the stored list runs at that end (a data file that had to be reset is
 // reported); for shutting down, whether the session holds its "block" lock.
 bool folders_run_at(session_end_kind end);
-bool folders_run_at_shutdown();
 
 // At start-up: a run as the session or the machine ended that was cut short is said, with the
 // folders that may not be encrypted, in a message and in the journal.
