@@ -17,7 +17,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 
 #include "codec/collected_originals.h"
 #include "codec/errors.h"

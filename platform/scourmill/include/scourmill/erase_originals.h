@@ -7,7 +7,6 @@
 
 #include "codec/events.h"
 #include "codec/originals.h"
-#include "varn32/string_list.h"
 
 namespace scourmill {
 
