@@ -238,16 +238,16 @@ void codec::collect_original(const original_file& source) {
 // notice (how an original went) gets its entry too, without counting as an error.
 void codec::record_erase_failures(const erase_failures& failures) {
     for (const erase_failure& failure : failures) {
-        auto item = std::make_shared<_log_item>();
-        item->text = error_text(failure.code, failure.detail);
-        item->source_path = failure.path;
-        item->source_name = extract_filename_from_path(failure.path);
+        _log_item item;
+        item.text = error_text(failure.code, failure.detail);
+        item.source_path = failure.path;
+        item.source_name = extract_filename_from_path(failure.path);
         if (!failure.notice) {
-            item->destination_path = log_text_error;
-            item->destination_name = log_text_error;
+            item.destination_path = log_text_error;
+            item.destination_name = log_text_error;
         }
-        item->icon = sink_->file_icon(failure.path);
-        work_.log.push_back(std::move(item));
+        item.icon = sink_->file_icon(failure.path);
+        work_.log.push_back(item);
         if (!failure.notice) ++work_.stats.errors;
     }
 }

@@ -228,12 +228,12 @@ void check_stop(item_context& context) {
 
 namespace {
 
-log_item_ptr new_entry(item_context& context, const std::u16string& source, std::u16string text) {
-    auto item = std::make_shared<_log_item>();
-    item->text = std::move(text);
-    item->source_path = source;
-    item->source_name = extract_filename_from_path(source);
-    item->icon = context.icon_for ? context.icon_for(source) : 0;
+_log_item new_entry(item_context& context, const std::u16string& source, std::u16string text) {
+    _log_item item;
+    item.text = std::move(text);
+    item.source_path = source;
+    item.source_name = extract_filename_from_path(source);
+    item.icon = context.icon_for ? context.icon_for(source) : 0;
     return item;
 }
 
@@ -241,9 +241,9 @@ log_item_ptr new_entry(item_context& context, const std::u16string& source, std:
 
 void record_success(item_context& context, const std::u16string& source, bool encrypted) {
     auto item = new_entry(context, source, encrypted ? log_text_encrypted : log_text_decrypted);
-    item->destination_path = context.destination;
-    item->destination_name = extract_filename_from_path(context.destination);
-    context.log.push_back(std::move(item));
+    item.destination_path = context.destination;
+    item.destination_name = extract_filename_from_path(context.destination);
+    context.log.push_back(item);
     if (encrypted) {
         ++context.stats.encrypted;
         context.stats.bytes_encrypted += context.current_item_size;
@@ -256,9 +256,9 @@ void record_success(item_context& context, const std::u16string& source, bool en
 void record_failure(item_context& context, const std::u16string& source, const std::u16string& text,
                     bool encrypting) {
     auto item = new_entry(context, source, text);
-    item->destination_path = log_text_error;
-    item->destination_name = log_text_error;
-    context.log.push_back(std::move(item));
+    item.destination_path = log_text_error;
+    item.destination_name = log_text_error;
+    context.log.push_back(item);
     ++context.stats.errors;
     context.stats.bytes_failed += context.current_item_size;
     if (encrypting && context.on_encrypt_failed) context.on_encrypt_failed(text, source);

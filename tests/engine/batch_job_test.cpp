@@ -72,7 +72,7 @@ protected:
     }
     std::vector<std::u16string> log_texts() const {
         std::vector<std::u16string> t;
-        for (auto& item : job.log_items()) t.push_back(item->text);
+        for (const auto& item : job.log_items()) t.push_back(item->text);
         return t;
     }
 

@@ -45,7 +45,7 @@ protected:
     }
     std::vector<std::u16string> texts() const {
         std::vector<std::u16string> t;
-        for (auto& item : job.log_items()) t.push_back(item->text);
+        for (const auto& item : job.log_items()) t.push_back(item->text);
         return t;
     }
     static unsigned mode_of(const fs::path& p) {

@@ -51,7 +51,7 @@ protected:
         EXPECT_TRUE(job.Start(options, list, p.buffer, p.units, sink));
         job.Wait();
         std::vector<std::u16string> texts;
-        for (auto& item : job.log_items()) texts.push_back(item->text);
+        for (const auto& item : job.log_items()) texts.push_back(item->text);
         job.log_items().clear();
         job.statistics() = {};
         return texts;
