@@ -190,7 +190,7 @@ TEST_F(SelectPassword, FileOptionsLineIsHiddenWhenDecrypting)
 
 TEST_F(SelectPassword, DecryptModeShowsTheHintTheFilesShare)
 {
-    const std::string dir = state.folder().toStdString();
+    const std::string dir = native_path(state.folder());
     struct row {
         const char* name;
         std::vector<plain_file> files;
@@ -235,7 +235,7 @@ TEST_F(SelectPassword, DecryptModeShowsTheHintTheFilesShare)
 
 TEST_F(SelectPassword, FilterBackToEncryptGivesTheHintFieldBack)
 {
-    const std::string dir = state.folder().toStdString();
+    const std::string dir = native_path(state.folder());
     const auto encrypted = encrypt_with_hints({{dir + "/a.txt", u"the usual"}});
     state.file("b.txt", 5);
     state.drop({state.folder() + "/b.txt"});
@@ -726,7 +726,7 @@ TEST_F(SelectPassword, Screenshots)
         d->grab().toImage().save(folder + "/select-password-decrypt.png");
 
         // Decrypting files that share a hint.
-        const std::string dir = state.folder().toStdString();
+        const std::string dir = native_path(state.folder());
         const auto hinted = encrypt_with_hints({{dir + "/first.txt", u"the usual"}, {dir + "/second.txt", u"the other"}});
         g.dropped_items.clear();
         for (const std::u16string& path : hinted)
