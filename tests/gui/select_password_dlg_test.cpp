@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
@@ -231,6 +232,22 @@ TEST_F(SelectPassword, DecryptModeShowsTheHintTheFilesShare)
         EXPECT_TRUE(press_ok(*d));
         EXPECT_EQ(g.options.password_hint, u"");
     }
+}
+
+TEST_F(SelectPassword, EachFilesHintIsReadOnceWhileTheDialogIsOpen)
+{
+    const std::string dir = native_path(state.folder());
+    const auto encrypted = encrypt_with_hints({{dir + "/a.txt", u"the usual"}, {dir + "/b.txt", u"another"}});
+    g.dropped_items.clear();
+    g.dropped_items.push_back(make_string(encrypted.front()));
+    auto d = open();
+    auto* hint = edit(*d, Dlg::IDC_HINT);
+    EXPECT_EQ(hint->text(), QStringLiteral("the usual"));
+    // Another header in its place: the filter's refresh does not read the file again.
+    ASSERT_EQ(std::rename((dir + "/b.drp").c_str(), (dir + "/a.drp").c_str()), 0);
+    d->control<QComboBox>(Dlg::IDC_FILTER)->setCurrentIndex(1);
+    EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("Mode: Decrypt")));
+    EXPECT_EQ(hint->text(), QStringLiteral("the usual"));
 }
 
 TEST_F(SelectPassword, FilterBackToEncryptGivesTheHintFieldBack)
