@@ -13,6 +13,7 @@
 #include "program/encrypt_folders_file.h"
 #include "program/exit_list_unit_switch.h"
 #include "program/exit_run_record.h"
+#include "program/globals_singleton.h"
 #include "varn32/paths.h"
 #include "scratch_folder.h"
 #include "varn32/strings.h"
@@ -48,6 +49,8 @@ class ExitListUnit : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The unit runs quenderlock-cli from the program's folder: here the built programs'.
+        globals_.paths.program_folder = path_from_native(bin_dir() + "/");
         kept_config_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
         ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
         set_exit_list_systemctl([this](const std::vector<std::string>& arguments) {
@@ -132,6 +135,7 @@ protected:
                !fs::exists(f / "letter.txt.drp");
     }
 
+    globals_singleton globals_;
     scratch_folder scratch_;
     std::vector<std::string> calls_;
 
