@@ -107,7 +107,7 @@ protected:
         host.apply_always_on_top = [this] { ++on_top_applied; };
         host.quit = [this] { ++quits; };
         if (hotkey_stand_in)
-            host.set_quick_restore = [this](bool on, QString&) { return g.options.quick_restore_enabled = on; };
+            host.set_quick_restore = [this](bool on, QString&) { g.options.quick_restore_enabled = on; };
         window = std::make_unique<W>(std::move(host));
         window->show();
         return *window;
