@@ -69,11 +69,6 @@ void secure_wipe(void* p, unsigned long n) {
 
 SafeBuffer::~SafeBuffer() { Release(); }
 
-const char16_t* SafeBuffer::type_name(int type) {
-    static const char16_t* const names[] = {u"UNKNOWN", u"I/AWE", u"II/VirtualLock", u"III/Paged"};
-    return (type >= 1 && type <= 3) ? names[type] : names[0];
-}
-
 bool SafeBuffer::Allocate(uint32_t size, int mode) {
     Release();
     if (size == 0) return false;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "codec/stat_identity.h"
 #include "platform_file.h"
 #include "varn32/paths.h"
 
@@ -265,12 +266,6 @@ bool sync_file_system(const std::u16string& folder) {
 }
 
 namespace {
-
-bool same_identity(const struct stat& st, const file_identity& identity) {
-    return static_cast<uint64_t>(st.st_dev) == identity.device && static_cast<uint64_t>(st.st_ino) == identity.inode &&
-           static_cast<int64_t>(st.st_size) == identity.size && nanoseconds(st.st_mtim) == identity.modified_ns &&
-           nanoseconds(st.st_ctim) == identity.changed_ns;
-}
 
 // Erases leaf of the open folder when it is still the file original recorded.
 erase_result erase_in_folder(int folder, const std::string& leaf, const original_file& original, std::string& reason) {

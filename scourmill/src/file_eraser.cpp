@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "codec/stat_identity.h"
 #include "scourmill/protocol.h"
 
 using namespace scourmill;
@@ -14,14 +15,6 @@ using namespace scourmill;
 namespace {
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
-bool as_read(const struct stat& st, const codec::file_identity& identity) {
-    return std::uint64_t(st.st_dev) == identity.device && std::uint64_t(st.st_ino) == identity.inode &&
-           std::int64_t(st.st_size) == identity.size && nanoseconds(st.st_mtim) == identity.modified_ns &&
-           nanoseconds(st.st_ctim) == identity.changed_ns;
-}
 
 // The folder, each component opened from the root without following links; -1 when one cannot
 // be opened, with errno ELOOP or ENOTDIR when it is a link or no folder ("..": ELOOP too).
@@ -84,7 +77,7 @@ file_erasure::file_erasure(const std::string& path, const std::optional<file_rec
     status_ = refused;
     if (!S_ISREG(before.st_mode) || before.st_uid != owner) return;
     status_ = changed;
-    if (record && !as_read(before, record->identity)) return;
+    if (record && !codec::same_identity(before, record->identity)) return;
     if (before.st_nlink == 1) {
         // O_NOFOLLOW and O_NONBLOCK: a link or a pipe put in its place since the check is not
         // followed or waited on; the descriptor is then checked to be the file that was checked.
@@ -98,7 +91,7 @@ file_erasure::file_erasure(const std::string& path, const std::optional<file_rec
         status_ = refused;
         if (!S_ISREG(opened_.st_mode) || opened_.st_uid != owner || !same_file(before, opened_)) return;
         status_ = changed;
-        if (record && !as_read(opened_, record->identity)) return;
+        if (record && !codec::same_identity(opened_, record->identity)) return;
     } else {
         opened_ = before;
     }

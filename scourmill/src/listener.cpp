@@ -26,6 +26,16 @@ bool someone_listens(const std::string& path) {
     return answered;
 }
 
+// Ends the connection of a session that waits idle for a request (its thread then ends at once);
+// false when it is at work or ended already.
+bool close_if_idle(session_slot& slot) {
+    std::lock_guard lock(slot.mutex);
+    if (!slot.idle || slot.closed || slot.finished) return false;
+    slot.closed = true;
+    ::shutdown(slot.fd, SHUT_RDWR);
+    return true;
+}
+
 } // namespace
 
 listener::~listener() {
@@ -87,14 +97,8 @@ bool listener::make_room() {
     reap();
     if (sessions_.size() < max_sessions) return true;
     // The oldest idle connection goes; its thread ends at once and is reaped later.
-    for (session& s : sessions_) {
-        std::lock_guard lock(s.slot->mutex);
-        if (s.slot->idle && !s.slot->closed && !s.slot->finished) {
-            s.slot->closed = true;
-            ::shutdown(s.slot->fd, SHUT_RDWR);
-            return true;
-        }
-    }
+    for (session& s : sessions_)
+        if (close_if_idle(*s.slot)) return true;
     return false;
 }
 
@@ -114,13 +118,7 @@ void listener::run(const std::atomic<bool>& stop) {
         auto slot = std::make_shared<session_slot>(connection);
         sessions_.push_back({slot, std::thread([slot, &stop] { serve_connection(*slot, stop); })});
     }
-    for (session& s : sessions_) {
-        std::lock_guard lock(s.slot->mutex);
-        if (s.slot->idle && !s.slot->finished) {
-            s.slot->closed = true;
-            ::shutdown(s.slot->fd, SHUT_RDWR);
-        }
-    }
+    for (session& s : sessions_) close_if_idle(*s.slot);
     for (session& s : sessions_) s.thread.join();
     sessions_.clear();
 }

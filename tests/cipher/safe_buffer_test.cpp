@@ -41,14 +41,6 @@ TEST(SafeBuffer, FreshBufferHoldsNothing) {
     EXPECT_EQ(b.page_count(), 0u);
 }
 
-TEST(SafeBuffer, TypeNames) {
-    EXPECT_EQ(std::u16string(SafeBuffer::type_name(0)), u"UNKNOWN");
-    EXPECT_EQ(std::u16string(SafeBuffer::type_name(1)), u"I/AWE");
-    EXPECT_EQ(std::u16string(SafeBuffer::type_name(2)), u"II/VirtualLock");
-    EXPECT_EQ(std::u16string(SafeBuffer::type_name(3)), u"III/Paged");
-    EXPECT_EQ(std::u16string(SafeBuffer::type_name(4)), u"UNKNOWN");
-}
-
 TEST(SafeBuffer, ModeThreeGivesPagedEvenWhenLockingWorks) {
     SafeBuffer b;
     ASSERT_TRUE(b.Allocate(4096, SafeBuffer::paged));

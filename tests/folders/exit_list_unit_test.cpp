@@ -13,6 +13,7 @@
 #include "program/encrypt_folders_file.h"
 #include "program/exit_list_unit_switch.h"
 #include "program/exit_run_record.h"
+#include "program/globals_singleton.h"
 #include "varn32/paths.h"
 #include "scratch_folder.h"
 #include "varn32/strings.h"
@@ -48,6 +49,8 @@ class ExitListUnit : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The unit runs quenderlock-cli from the program's folder: here the built programs'.
+        globals_.paths.program_folder = path_from_native(bin_dir() + "/");
         kept_config_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
         ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
         set_exit_list_systemctl([this](const std::vector<std::string>& arguments) {
@@ -132,6 +135,7 @@ protected:
                !fs::exists(f / "letter.txt.drp");
     }
 
+    globals_singleton globals_;
     scratch_folder scratch_;
     std::vector<std::string> calls_;
 
@@ -169,8 +173,9 @@ TEST_F(ExitListUnit, InstallingAndRemovingFollowsTheList)
         {false, true, false, true, {"daemon-reload", "enable quenderlock-exit-list.service", "start quenderlock-exit-list.service"}},
         {true, false, false, false, {"disable quenderlock-exit-list.service", "daemon-reload"}},
         {false, false, true, true, {"daemon-reload", "enable quenderlock-exit-list.service", "start quenderlock-exit-list.service"}},
-        // Installed already: written again, never stopped (that would run the list now).
-        {true, true, true, true, {"daemon-reload", "enable quenderlock-exit-list.service", "start quenderlock-exit-list.service"}},
+        // Installed already with the same text and enabled: left alone, no systemctl run (and never
+        // stopped, which would run the list now).
+        {true, true, true, true, {}},
         {true, false, false, false, {"disable quenderlock-exit-list.service", "daemon-reload"}},
     };
     for (const auto& c : cases) {
@@ -180,6 +185,15 @@ TEST_F(ExitListUnit, InstallingAndRemovingFollowsTheList)
         EXPECT_EQ(fs::exists(varn32reg::exit_list_unit_path()), c.installed);
         EXPECT_EQ(calls_, c.calls);
     }
+    // A unit whose text is not this program's is written again, then enabled and started.
+    ASSERT_TRUE(follow_exit_list({entry(f, false, true, false)}));
+    const std::string text = read_text(varn32reg::exit_list_unit_path());
+    write_text(varn32reg::exit_list_unit_path(), "[Unit]\n");
+    calls_.clear();
+    EXPECT_TRUE(follow_exit_list({entry(f, false, true, false)}));
+    EXPECT_EQ(read_text(varn32reg::exit_list_unit_path()), text);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"daemon-reload", "enable quenderlock-exit-list.service",
+                                                "start quenderlock-exit-list.service"}));
     // The unit is in the user's own folder, never anywhere else.
     EXPECT_EQ(varn32reg::exit_list_unit_path(), (scratch_ / "config/systemd/user/quenderlock-exit-list.service").string());
 }

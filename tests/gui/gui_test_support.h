@@ -15,9 +15,18 @@
 
 #include "program/globals_singleton.h"
 #include "program/password_buffer.h"
+#include "varn32/paths.h"
 #include "varn32qt/qt_strings.h"
 #include "varn32qt/testing.h"
 #include "widget_test_support.h"
+
+// The file system's bytes of a path, losslessly (see path_to_native).
+inline std::string native_path(const QString& path)
+{
+    std::string bytes;
+    path_to_native(to_u16(path), bytes);
+    return bytes;
+}
 
 // A fresh global state for each test, with its password buffer, and a folder for its files.
 class program_state {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
@@ -190,7 +191,7 @@ TEST_F(SelectPassword, FileOptionsLineIsHiddenWhenDecrypting)
 
 TEST_F(SelectPassword, DecryptModeShowsTheHintTheFilesShare)
 {
-    const std::string dir = state.folder().toStdString();
+    const std::string dir = native_path(state.folder());
     struct row {
         const char* name;
         std::vector<plain_file> files;
@@ -233,9 +234,25 @@ TEST_F(SelectPassword, DecryptModeShowsTheHintTheFilesShare)
     }
 }
 
+TEST_F(SelectPassword, EachFilesHintIsReadOnceWhileTheDialogIsOpen)
+{
+    const std::string dir = native_path(state.folder());
+    const auto encrypted = encrypt_with_hints({{dir + "/a.txt", u"the usual"}, {dir + "/b.txt", u"another"}});
+    g.dropped_items.clear();
+    g.dropped_items.push_back(make_string(encrypted.front()));
+    auto d = open();
+    auto* hint = edit(*d, Dlg::IDC_HINT);
+    EXPECT_EQ(hint->text(), QStringLiteral("the usual"));
+    // Another header in its place: the filter's refresh does not read the file again.
+    ASSERT_EQ(std::rename((dir + "/b.drp").c_str(), (dir + "/a.drp").c_str()), 0);
+    d->control<QComboBox>(Dlg::IDC_FILTER)->setCurrentIndex(1);
+    EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("Mode: Decrypt")));
+    EXPECT_EQ(hint->text(), QStringLiteral("the usual"));
+}
+
 TEST_F(SelectPassword, FilterBackToEncryptGivesTheHintFieldBack)
 {
-    const std::string dir = state.folder().toStdString();
+    const std::string dir = native_path(state.folder());
     const auto encrypted = encrypt_with_hints({{dir + "/a.txt", u"the usual"}});
     state.file("b.txt", 5);
     state.drop({state.folder() + "/b.txt"});
@@ -726,7 +743,7 @@ TEST_F(SelectPassword, Screenshots)
         d->grab().toImage().save(folder + "/select-password-decrypt.png");
 
         // Decrypting files that share a hint.
-        const std::string dir = state.folder().toStdString();
+        const std::string dir = native_path(state.folder());
         const auto hinted = encrypt_with_hints({{dir + "/first.txt", u"the usual"}, {dir + "/second.txt", u"the other"}});
         g.dropped_items.clear();
         for (const std::u16string& path : hinted)

@@ -107,7 +107,7 @@ protected:
         host.apply_always_on_top = [this] { ++on_top_applied; };
         host.quit = [this] { ++quits; };
         if (hotkey_stand_in)
-            host.set_quick_restore = [this](bool on, QString&) { return g.options.quick_restore_enabled = on; };
+            host.set_quick_restore = [this](bool on, QString&) { g.options.quick_restore_enabled = on; };
         window = std::make_unique<W>(std::move(host));
         window->show();
         return *window;
@@ -235,7 +235,7 @@ protected:
         root = state.folder() + QStringLiteral("/system");
         QDir().mkpath(root);
         install_helper_into(root);
-        option_effects::set_system_root(root.toStdString());
+        option_effects::set_system_root(native_path(root));
         g.paths.program_folder = to_u16(bin_dir() + QStringLiteral("/"));
     }
     void TearDown() override
@@ -314,7 +314,7 @@ TEST_F(OptionsWindow, TheSwapSwitchOfANonRootAdministratorGoesThroughPolkit)
         GTEST_SKIP() << "no systemctl";
     const QString root = state.folder() + QStringLiteral("/system");
     QDir().mkpath(root);
-    option_effects::set_system_root(root.toStdString());
+    option_effects::set_system_root(native_path(root));
     const QString log = state.folder() + QStringLiteral("/pkexec.log");
     const QString fake = state.folder() + QStringLiteral("/pkexec");
     QFile script(fake);
@@ -325,7 +325,7 @@ TEST_F(OptionsWindow, TheSwapSwitchOfANonRootAdministratorGoesThroughPolkit)
                  "shift\nexec '" + QFile::encodeName(bin_dir()) + "/quenderlock-swapswitch' \"$@\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    set_swap_switch_elevation(fake.toStdString(), true);
+    set_swap_switch_elevation(native_path(fake), true);
     const QString unit = root + QStringLiteral("/etc/systemd/system/quenderlock-swapwipe.service");
     open();
 

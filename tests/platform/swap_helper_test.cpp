@@ -1,11 +1,13 @@
 // The swap-wiping helper on swap-formatted image files in the test's own folder (never on this
 // machine's swap), with the system's tables of swap areas written by the test.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -93,8 +95,17 @@ TEST_F(swap_helper, an_interrupted_wipe_leaves_an_area_still_found_as_swap) {
     const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
     swap_signature signature;
     ASSERT_TRUE(read_swap_signature(fd, signature));
-    int chunks = 0;
-    EXPECT_FALSE(wipe_swap_area(fd, signature, [&] { return ++chunks < 2; }).empty()) << "cut short";
+    // Writes past the first chunk fail, as a wipe cut short leaves the area.
+    rlimit kept{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &kept), 0);
+    rlimit cut = kept;
+    cut.rlim_cur = 4096 + (1 << 20);
+    const auto kept_signal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cut), 0);
+    const std::string failure = wipe_swap_area(fd, signature);
+    ::setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, kept_signal);
+    EXPECT_NE(failure.find("writing zeros"), std::string::npos) << "cut short: " << failure;
     ::close(fd);
     const std::string after = read_text(image);
     EXPECT_EQ(after.substr(0, 4096), before.substr(0, 4096));

@@ -25,7 +25,7 @@ protected:
             write_text(folder / name, std::string(5000, 'x'));
             held.push_back(::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC));
             codec::original_file original;
-            ASSERT_TRUE(codec::identify_original(to_u16(QString::fromStdString((folder / name).string())), original));
+            ASSERT_TRUE(codec::identify_original(path_from_native((folder / name).string()), original));
             paths.push_back(original);
         }
     }

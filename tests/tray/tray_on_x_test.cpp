@@ -414,9 +414,12 @@ TEST_F(TrayOnX, ACombinationThatCannotBeGrabbedIsReportedAndTheProgramGoesOn)
         EXPECT_FALSE(install_quick_restore_hook(window.get()));
         EXPECT_FALSE(quick_restore_hook_installed());
         EXPECT_EQ(messages.join('|'), QStringLiteral("Unable to setup keyboard hook\n\n") + QString::fromUtf8(c.says));
+        // The Options window opens with the hotkey off, as after a failed "Enable" there.
+        EXPECT_FALSE(g.options.quick_restore_enabled);
         // Once per run: trying again says nothing more.
         messages.clear();
-        install_quick_restore_hook(window.get());
+        g.options.quick_restore_enabled = true;
+        EXPECT_FALSE(install_quick_restore_hook(window.get()));
         EXPECT_TRUE(messages.isEmpty());
     }
     EXPECT_TRUE(window->isVisible());

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t header_size = 20;
 // Paths longer than the system allows cannot name a file: such entries are skipped rather than
 // cut to another, shorter path.
 constexpr std::size_t max_path_bytes = PATH_MAX - 1;
@@ -40,21 +39,13 @@ void read_narrow_names(const drop_block& block, std::size_t pos, string_list& li
 
 void read_wide_names(const drop_block& block, std::size_t pos, string_list& list)
 {
+    const std::string_view bytes(reinterpret_cast<const char*>(block.data()), block.size());
     for (;;) {
-        std::u16string name;
-        for (;; pos += 2) {
-            if (pos + 1 >= block.size())
-                return;
-            const char16_t c = char16_t(block[pos] | (block[pos + 1] << 8));
-            if (c == 0)
-                break;
-            name.push_back(c);
-        }
-        pos += 2;
-        if (name.empty())
+        std::optional<std::u16string> name = read_wide_name(bytes, pos);
+        if (!name || name->empty())
             return;
-        if (name.size() <= max_path_bytes)
-            list.push_back(make_string(std::move(name)));
+        if (name->size() <= max_path_bytes)
+            list.push_back(make_string(std::move(*name)));
     }
 }
 
@@ -131,10 +122,35 @@ std::string local_path_of(std::string_view uri)
 
 } // namespace
 
+bool drop_names_start(std::string_view block, std::size_t& offset, bool& wide)
+{
+    if (block.size() < drop_header_size)
+        return false;
+    const auto* header = reinterpret_cast<const std::uint8_t*>(block.data());
+    offset = load_le32(header);
+    wide = load_le32(header + 16) != 0;
+    return offset >= drop_header_size && offset < block.size();
+}
+
+std::optional<std::u16string> read_wide_name(std::string_view block, std::size_t& pos)
+{
+    std::u16string name;
+    for (;; pos += 2) {
+        if (pos + 1 >= block.size())
+            return std::nullopt;
+        const char16_t c = char16_t(std::uint8_t(block[pos]) | (std::uint8_t(block[pos + 1]) << 8));
+        if (c == 0)
+            break;
+        name.push_back(c);
+    }
+    pos += 2;
+    return name;
+}
+
 drop_block build_drop_block(const string_list& items)
 {
     std::vector<std::string> names;
-    std::size_t size = header_size;
+    std::size_t size = drop_header_size;
     for (const auto& item : items) {
         // The file system's bytes of each name, escaped bytes restored; a name that names no file
         // (a zero character would end the list early, another lone surrogate would become another
@@ -146,8 +162,8 @@ drop_block build_drop_block(const string_list& items)
         size += names.back().size() + 2;
     }
     drop_block block(size, 0);
-    block[0] = header_size;
-    std::size_t pos = header_size;
+    block[0] = drop_header_size;
+    std::size_t pos = drop_header_size;
     for (const auto& name : names) {
         std::memcpy(block.data() + pos, name.data(), name.size());
         pos += name.size() + 1;
@@ -158,15 +174,13 @@ drop_block build_drop_block(const string_list& items)
 bool parse_drop_items(drop_block&& block, string_list& list)
 {
     list.clear();
-    if (block.size() >= header_size) {
-        const std::uint32_t offset = load_le32(block.data());
-        const bool wide = load_le32(block.data() + 16) != 0;
-        if (offset >= header_size && offset < block.size()) {
-            if (wide)
-                read_wide_names(block, offset, list);
-            else
-                read_narrow_names(block, offset, list);
-        }
+    std::size_t offset = 0;
+    bool wide = false;
+    if (drop_names_start(std::string_view(reinterpret_cast<const char*>(block.data()), block.size()), offset, wide)) {
+        if (wide)
+            read_wide_names(block, offset, list);
+        else
+            read_narrow_names(block, offset, list);
     }
     // The receiver owns the block and releases it after reading.
     drop_block().swap(block);

@@ -15,6 +15,7 @@
 #include "quenderlock/private_messages.h"
 #include "quenderlock/session_end.h"
 #include "varn32/files.h"
+#include "varn32/paths.h"
 #include "varn32qt/message_boxes.h"
 #include "varn32qt/qt_strings.h"
 #include "varn32qt/resources.h"
@@ -150,10 +151,16 @@ void report_cut_short_run(QWidget* owner)
                                                                        : QStringLiteral("log off"),
                             record->end == session_end_kind::shut_down ? QStringLiteral("system")
                                                                        : QStringLiteral("session"));
-    for (const std::u16string& folder : record->folders)
+    // Also in the journal, where the user service's own runs are, with each name's own bytes.
+    std::string journal = text.toStdString();
+    for (const std::u16string& folder : record->folders) {
         text += QStringLiteral("\n") + to_qstring(folder);
-    // Also in the journal, where the user service's own runs are.
-    ::syslog(LOG_WARNING, "%s", text.toLocal8Bit().constData());
+        std::string bytes;
+        if (!path_to_native(folder, bytes))
+            bytes.clear(); // names no file (a zero character would cut the line)
+        journal += "\n" + bytes;
+    }
+    ::syslog(LOG_WARNING, "%s", journal.c_str());
     msgbox(owner, text, QString(), mb::ok | mb::icon_warning);
 }
 

@@ -15,7 +15,7 @@ job_event_bridge::job_event_bridge(QWidget* window, std::function<void(bool)> st
 
 bool job_event_bridge::run_in_window(const std::function<void()>& work)
 {
-    if (detached_.load())
+    if (detached())
         return false;
     if (QThread::currentThread() == window_->thread()) {
         work();
@@ -56,14 +56,14 @@ void job_event_bridge::on_job_event(codec::codec& /*job*/, const codec::job_even
 
 bool job_event_bridge::confirm_stop()
 {
-    if (detached_)
+    if (detached())
         return true;
     return msgbox(window_, QStringLiteral("Really stop?"), QString(), mb::yes_no | mb::icon_question) == mb::id_yes;
 }
 
 bool job_event_bridge::confirm_stop_erasing()
 {
-    if (detached_)
+    if (detached())
         return true;
     return msgbox(window_, QStringLiteral("Really stop erasing?\nNote: If you choose Yes, some files may be left UNERASED."),
                   QString(), mb::yes_no | mb::icon_warning) == mb::id_yes;
@@ -104,7 +104,6 @@ void job_event_bridge::set_status_timer(bool running)
 
 void job_event_bridge::detach()
 {
-    detached_.store(true);
     {
         std::lock_guard lock(channel_->mutex);
         channel_->detached = true;

@@ -29,10 +29,9 @@ options_window_host options_window_host_for(QWidget* shell_window)
         if (shell_window)
             send_command(shell_window, ID_MINIMIZE_TO_TRAY);
     };
-    host.set_quick_restore = [shell_window](bool on, QString& failure) { return set_quick_restore_enabled(shell_window, on, &failure); };
+    host.set_quick_restore = [shell_window](bool on, QString& failure) { set_quick_restore_enabled(shell_window, on, &failure); };
     host.configure_quick_restore = [shell_window](QWidget* parent, QString& failure) {
         change_quick_restore_combination(shell_window, parent, &failure);
-        return quick_restore_hook_installed();
     };
     host.open_encrypt_folders_on_exit = [](QWidget* parent) { open_encrypt_folders_on_exit(parent); };
     host.open_folder_bookmarks = [](QWidget* parent) { open_folder_bookmarks(parent); };

@@ -110,18 +110,10 @@ toggle_state& toggle()
     return *t;
 }
 
-} // namespace
-
-bool install_quick_restore_hook(QWidget* main_window, QString* failure)
+// Loads the hook library and grabs the combination; true when the hotkey runs.
+bool start_hook(QWidget* main_window, QString* failure)
 {
     quenderlock::_program_options& o = globals().options;
-    if (!o.quick_restore_enabled)
-        return false;
-    if (o.quick_restore_key.empty()) {
-        o.quick_restore_enabled = false;
-        use_default_combination(o);
-        return false;
-    }
     // Without an X display there is no hotkey; the Options window says so.
     QString unavailable;
     if (!quick_restore_available(&unavailable)) {
@@ -172,6 +164,26 @@ bool install_quick_restore_hook(QWidget* main_window, QString* failure)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool install_quick_restore_hook(QWidget* main_window, QString* failure)
+{
+    quenderlock::_program_options& o = globals().options;
+    if (!o.quick_restore_enabled)
+        return false;
+    if (o.quick_restore_key.empty()) {
+        o.quick_restore_enabled = false;
+        use_default_combination(o);
+        return false;
+    }
+    // A hotkey that does not run leaves the switch off, so that it never claims one (at start-up
+    // as in the Options window).
+    if (start_hook(main_window, failure))
+        return true;
+    o.quick_restore_enabled = false;
+    return false;
 }
 
 bool remove_quick_restore_hook()
@@ -234,11 +246,7 @@ bool set_quick_restore_enabled(QWidget* main_window, bool on, QString* failure)
     // The first "Enable" of a profile without a combination takes the usual one, Alt+Q.
     if (no_combination(o))
         use_default_combination(o);
-    const bool running = install_quick_restore_hook(main_window, failure);
-    // A hotkey that does not run leaves the switch off, so that it never claims one.
-    if (!running && failure)
-        o.quick_restore_enabled = false;
-    return running;
+    return install_quick_restore_hook(main_window, failure);
 }
 
 bool change_quick_restore_combination(QWidget* main_window, QWidget* parent, QString* failure)
@@ -256,8 +264,7 @@ bool change_quick_restore_combination(QWidget* main_window, QWidget* parent, QSt
     o.quick_restore_ctrl = dialog.m_ctrl != 0;
     o.quick_restore_shift = dialog.m_shift != 0;
     o.quick_restore_key = dialog.m_key_name;
-    if (!install_quick_restore_hook(main_window, failure) && failure && o.quick_restore_enabled)
-        o.quick_restore_enabled = false;
+    install_quick_restore_hook(main_window, failure);
     return true;
 }
 

@@ -37,9 +37,6 @@ public:
     bool automatic_result() const { return automatic_result_; }
     uint32_t page_count() const { return page_count_; }
 
-    // "UNKNOWN", "I/AWE", "II/VirtualLock", "III/Paged" by type (anything else reads as "UNKNOWN").
-    static const char16_t* type_name(int type);
-
 private:
     bool allocate_secret(uint32_t size);
     bool allocate_locked(uint32_t size);

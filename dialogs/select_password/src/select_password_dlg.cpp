@@ -126,12 +126,18 @@ void CSelectPasswordDlg::show_file_hints()
     }
     std::vector<std::u16string> hints;
     if (files_.files) {
+        // Each header is read once: the recurse box and the filter only choose among the files
+        // of the same dropped items, so a refresh over a large tree does not read it again.
         for (const string_ptr& path : *files_.files) {
-            try {
-                hints.push_back(codec::read_file_header(*path).hint);
-            } catch (const std::exception&) {
-                hints.emplace_back();   // unreadable or not encrypted: no hint to show
+            const auto [known, added] = file_hints_.try_emplace(*path);
+            if (added) {
+                try {
+                    known->second = codec::read_file_header(*path).hint;
+                } catch (const std::exception&) {
+                    // unreadable or not encrypted: no hint to show
+                }
             }
+            hints.push_back(known->second);
         }
     }
     if (!showing_file_hint_)

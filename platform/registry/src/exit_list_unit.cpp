@@ -1,22 +1,25 @@
 #include "varn32reg/exit_list_unit.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
 #include "run_tool.h"
-#include "text_files.h"
+#include "unit_files.h"
 #include "varn32reg/exec_line.h"
 #include "varn32reg/xdg_folders.h"
 
 namespace varn32reg {
 namespace {
 
-std::string wants_link(const std::string& unit)
+// Empty paths when no config folder is known.
+unit_files exit_list_unit()
 {
-    return std::filesystem::path(unit).parent_path().string() + "/default.target.wants/" + exit_list_unit_name;
+    const std::string path = exit_list_unit_path();
+    if (path.empty())
+        return {};
+    const std::string link =
+        std::filesystem::path(path).parent_path().string() + "/default.target.wants/" + exit_list_unit_name;
+    return {exit_list_unit_name, path, link, path};
 }
 
 } // namespace
@@ -56,42 +59,16 @@ std::string exit_list_unit_path()
 
 bool set_exit_list_unit(bool needed, const std::string& cli_path, const systemctl_runner& systemctl)
 {
-    const std::string unit = exit_list_unit_path();
-    if (unit.empty())
+    const unit_files unit = exit_list_unit();
+    if (unit.path.empty())
         return false;
-    const std::string link = wants_link(unit);
-    if (!needed) {
-        // Nothing installed: nothing to ask of the service manager.
-        std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(unit, error)) &&
-            !std::filesystem::exists(std::filesystem::symlink_status(link, error)))
-            return true;
-        systemctl({"disable", exit_list_unit_name});
-        bool ok = remove_file(link);
-        ok = remove_file(unit) && ok;
-        systemctl({"daemon-reload"});
-        return ok;
-    }
-    if (!make_parent_folders(unit) || !replace_file(unit, exit_list_unit_text(cli_path)))
-        return false;
-    systemctl({"daemon-reload"});
-    if (systemctl({"enable", exit_list_unit_name}) != 0) {
-        // Without a service manager to ask, the link it would make.
-        if (!make_parent_folders(link))
-            return false;
-        if (::symlink(unit.c_str(), link.c_str()) != 0 && errno != EEXIST)
-            return false;
-    }
-    systemctl({"start", exit_list_unit_name});
-    return has_exit_list_unit();
+    return needed ? install_unit(unit, exit_list_unit_text(cli_path), systemctl) : remove_unit(unit, systemctl);
 }
 
 bool has_exit_list_unit()
 {
-    const std::string unit = exit_list_unit_path();
-    std::error_code error;
-    return !unit.empty() && std::filesystem::is_regular_file(unit, error) &&
-           std::filesystem::exists(std::filesystem::symlink_status(wants_link(unit), error));
+    const unit_files unit = exit_list_unit();
+    return !unit.path.empty() && unit_installed(unit);
 }
 
 bool user_service_manager_present()

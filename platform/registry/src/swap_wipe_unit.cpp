@@ -1,14 +1,11 @@
 #include "varn32reg/swap_wipe_unit.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <filesystem>
 #include <vector>
 
 #include "run_tool.h"
-#include "text_files.h"
+#include "unit_files.h"
 #include "varn32reg/exec_line.h"
 
 namespace varn32reg {
@@ -17,13 +14,20 @@ namespace {
 constexpr char unit_folder[] = "/etc/systemd/system";
 constexpr char wants_folder[] = "/etc/systemd/system/multi-user.target.wants";
 
-std::string wants_link(const std::string& root) { return root + wants_folder + "/" + swap_wipe_unit_name; }
+// The unit in the system under root; the manager is asked to reload and start it only on this
+// machine.
+unit_files swap_wipe_unit(const std::string& root) {
+    return {swap_wipe_unit_name, swap_wipe_unit_path(root), root + wants_folder + "/" + swap_wipe_unit_name,
+            std::string(unit_folder) + "/" + swap_wipe_unit_name, root.empty()};
+}
 
-std::vector<std::string> systemctl(const std::string& root, std::initializer_list<std::string> arguments) {
-    std::vector<std::string> command{"systemctl"};
-    if (!root.empty()) command.push_back("--root=" + root);
-    command.insert(command.end(), arguments);
-    return command;
+systemctl_call system_systemctl(const std::string& root) {
+    return [root](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{"systemctl"};
+        if (!root.empty()) command.push_back("--root=" + root);
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run_tool(command);
+    };
 }
 
 } // namespace
@@ -74,35 +78,11 @@ std::string swap_helper_refusal(const std::string& helper_path, const std::strin
 }
 
 bool set_clear_swap_at_shutdown(bool on, const std::string& helper_path, const std::string& root) {
-    const std::string unit = swap_wipe_unit_path(root);
-    const std::string link = wants_link(root);
-    if (!on) {
-        run_tool(systemctl(root, {"disable", swap_wipe_unit_name}));
-        bool ok = remove_file(link);
-        ok = remove_file(unit) && ok;
-        if (root.empty()) run_tool(systemctl(root, {"daemon-reload"}));
-        return ok;
-    }
+    if (!on) return remove_unit(swap_wipe_unit(root), system_systemctl(root));
     if (!swap_helper_refusal(helper_path, root).empty()) return false;
-    if (!replace_file(unit, swap_wipe_unit_text(helper_path))) return false;
-    if (run_tool(systemctl(root, {"enable", swap_wipe_unit_name})) != 0) {
-        // Without systemctl (or a system image it cannot handle) the link it would make.
-        if (!make_parent_folders(link)) return false;
-        if (::symlink((std::string(unit_folder) + "/" + swap_wipe_unit_name).c_str(), link.c_str()) != 0 &&
-            errno != EEXIST)
-            return false;
-    }
-    if (root.empty()) {
-        run_tool(systemctl(root, {"daemon-reload"}));
-        run_tool(systemctl(root, {"start", swap_wipe_unit_name}));
-    }
-    return is_clear_swap_at_shutdown(root);
+    return install_unit(swap_wipe_unit(root), swap_wipe_unit_text(helper_path), system_systemctl(root));
 }
 
-bool is_clear_swap_at_shutdown(const std::string& root) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(swap_wipe_unit_path(root), error) &&
-           std::filesystem::exists(std::filesystem::symlink_status(wants_link(root), error));
-}
+bool is_clear_swap_at_shutdown(const std::string& root) { return unit_installed(swap_wipe_unit(root)); }
 
 } // namespace varn32reg

@@ -9,14 +9,9 @@
 #include "scourmill/frames.h"
 #include "scourmill/protocol.h"
 #include "scourmill/socket_checks.h"
+#include "varn32/drop_items.h"
 
 namespace scourmill {
-namespace {
-
-// A drop's bytes: the block's header and end, and each name with its zero.
-constexpr std::size_t drop_overhead = 21;
-
-} // namespace
 
 companion_client::companion_client(std::string path) : path_(std::move(path)) {}
 
@@ -53,7 +48,8 @@ erase_outcome companion_client::erase(const std::vector<erase_item>& items, std:
     for (std::size_t first = 0; first < items.size();) {
         if (cancelled_) return erase_outcome::cancelled;
         // As many names as fit in one drop.
-        std::size_t count = 0, bytes = drop_overhead;
+        // A drop's bytes: the block's header and closing zero, and each name with its zero.
+        std::size_t count = 0, bytes = drop_header_size + 1;
         while (first + count < items.size() && count < max_request_files &&
                bytes + items[first + count].path.size() + 1 <= max_payload) {
             bytes += items[first + count].path.size() + 1;

@@ -1,22 +1,18 @@
 #include "scourmill/request.h"
 
 #include "scourmill/protocol.h"
+#include "varn32/drop_items.h"
 #include "varn32/paths.h"
 #include "wire_numbers.h"
 
 namespace scourmill {
-namespace {
-
-constexpr std::size_t header_size = 20;
-
-} // namespace
 
 std::string drop_payload(const std::vector<erase_item>& items) {
-    std::size_t size = header_size + 1;
+    std::size_t size = drop_header_size + 1;
     for (const erase_item& item : items) size += item.path.size() + 1;
-    std::string block(header_size, '\0');
+    std::string block(drop_header_size, '\0');
     block.reserve(size);
-    put_le32(block.data(), header_size);
+    put_le32(block.data(), drop_header_size);
     for (const erase_item& item : items) {
         block += item.path;
         block += '\0';
@@ -27,11 +23,9 @@ std::string drop_payload(const std::vector<erase_item>& items) {
 
 bool drop_names(const std::string& payload, std::vector<std::string>& names, std::size_t max_names) {
     names.clear();
-    if (payload.size() < header_size) return false;
-    const std::uint32_t offset = get_le32(payload.data());
-    const bool wide = get_le32(payload.data() + 16) != 0;
-    if (offset < header_size || offset >= payload.size()) return false;
-    std::size_t pos = offset;
+    std::size_t pos = 0;
+    bool wide = false;
+    if (!drop_names_start(payload, pos, wide)) return false;
     for (;;) {
         if (!wide) {
             const std::size_t zero = payload.find('\0', pos);
@@ -42,18 +36,12 @@ bool drop_names(const std::string& payload, std::vector<std::string>& names, std
             pos = zero + 1;
             continue;
         }
-        std::u16string name;
-        for (;; pos += 2) {
-            if (pos + 1 >= payload.size()) return false;
-            const char16_t c = char16_t(std::uint8_t(payload[pos]) | (std::uint8_t(payload[pos + 1]) << 8));
-            if (c == 0) break;
-            name.push_back(c);
-        }
-        pos += 2;
-        if (name.empty()) return true;
+        const std::optional<std::u16string> name = read_wide_name(payload, pos);
+        if (!name) return false;
+        if (name->empty()) return true;
         if (names.size() == max_names) return false;
         std::string bytes;
-        if (!path_to_native(name, bytes)) return false;
+        if (!path_to_native(*name, bytes)) return false;
         names.push_back(std::move(bytes));
     }
 }

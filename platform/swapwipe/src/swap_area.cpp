@@ -72,7 +72,7 @@ bool page_count_matches(int fd, const swap_signature& signature) {
     return pages >= 2 && std::uint64_t(signature.last_page) + 1 == pages;
 }
 
-std::string wipe_swap_area(int fd, const swap_signature& signature, const std::function<bool()>& keep_going) {
+std::string wipe_swap_area(int fd, const swap_signature& signature) {
     std::uint64_t size = 0;
     if (!area_size(fd, size)) return "cannot tell the size of the area";
     if (size / signature.page_size < 2) return "the area is too small";
@@ -80,7 +80,6 @@ std::string wipe_swap_area(int fd, const swap_signature& signature, const std::f
     // Every byte after the header page, the tail of a last partial page included.
     const std::vector<char> zeros(1 << 20, 0);
     for (std::uint64_t done = signature.page_size; done < size;) {
-        if (keep_going && !keep_going()) return "stopped";
         const std::size_t chunk = std::size_t(std::min<std::uint64_t>(size - done, zeros.size()));
         if (!write_all(fd, zeros.data(), chunk, off_t(done))) return std::string("writing zeros: ") + std::strerror(errno);
         done += chunk;

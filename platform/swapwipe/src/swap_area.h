@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // One swap area (a partition or a swap file) recognised by its signature: "SWAPSPACE2" at the
@@ -22,6 +21,5 @@ bool page_count_matches(int fd, const swap_signature& signature);
 
 // Fills every page after the header with zeros and flushes them to the device; the header page
 // stays as it is, so an area whose wiping is cut short (power lost at shutdown) is still found
-// as swap with its UUID and label. keep_going is asked between chunks; when it says no the wipe
-// ends there. Empty on success, else the reason.
-std::string wipe_swap_area(int fd, const swap_signature& signature, const std::function<bool()>& keep_going = {});
+// as swap with its UUID and label. Empty on success, else the reason.
+std::string wipe_swap_area(int fd, const swap_signature& signature);

@@ -1,6 +1,7 @@
 #include "program/exit_list_unit_switch.h"
 
-#include <filesystem>
+#include "program/globals_singleton.h"
+#include "varn32/paths.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ void set_exit_list_systemctl(varn32reg::systemctl_runner runner)
 
 std::string cli_program_path()
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (program.parent_path() / "quenderlock-cli").string();
+    std::string folder;
+    if (!path_to_native(globals().paths.program_folder, folder))
+        folder.clear();
+    return folder + "quenderlock-cli";
 }

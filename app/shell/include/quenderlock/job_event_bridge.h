@@ -37,7 +37,7 @@ public:
     // The program is ending: from now on events reach nobody and a stop needs no answer; a
     // worker waiting for a delivery goes on at once. Call it in the window's thread.
     void detach();
-    bool detached() const { return detached_.load(); }
+    bool detached() const { return channel_->detached.load(); }
 
 private:
     // What the worker and the window's thread share; it outlives the bridge while a delivery is
@@ -45,7 +45,8 @@ private:
     struct channel {
         std::mutex mutex;
         std::condition_variable cv;
-        bool detached = false;
+        // Set under the mutex, so that a worker waiting on cv sees it; read alone anywhere.
+        std::atomic<bool> detached{false};
     };
 
     // Runs work in the window's thread and waits for it; false when detached.
@@ -53,7 +54,6 @@ private:
 
     QWidget* window_;
     std::function<void(bool)> status_timer_;
-    std::atomic<bool> detached_{false};
-    std::shared_ptr<channel> channel_ = std::make_shared<channel>();
+    const std::shared_ptr<channel> channel_ = std::make_shared<channel>();
     scourmill::originals_eraser eraser_;
 };

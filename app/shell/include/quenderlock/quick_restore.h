@@ -10,7 +10,7 @@ class main_window;
 // main window as WM_APP_QUICK_RESTORE.
 
 // Installs the hook for the main window when "EnableQuickRestore" is on; true when it runs.
-// Failures leave the hotkey off; they are shown (each message once per run), or, when failure
+// Failures switch the option off; they are shown (each message once per run), or, when failure
 // is given, put there every time for the caller to show.
 bool install_quick_restore_hook(QWidget* main_window, QString* failure = nullptr);
 // Removes the hook and unloads the library; false after a failure, which is shown.
@@ -25,8 +25,8 @@ void on_quick_restore_message(main_window& window);
 // Whether a hotkey can work on this desktop (an X display is needed); the reason when not.
 bool quick_restore_available(QString* reason = nullptr);
 // Switches "EnableQuickRestore" and installs or removes the hook; true when the hook runs.
-// Switching on without a combination chosen takes Alt+Q. With failure given, a hook that does
-// not run switches the option off again and failure says why.
+// Switching on without a combination chosen takes Alt+Q. A hook that does not run switches the
+// option off again (failure, when given, says why).
 bool set_quick_restore_enabled(QWidget* main_window, bool on, QString* failure = nullptr);
 // Runs the key-combination dialog over parent with the current combination; on OK the hook is
 // removed, the new combination stored, and the hook installed again (failure as above). True

@@ -33,12 +33,12 @@ struct options_window_host {
     // is told to quit.
     std::function<void()> quit;
     std::function<void()> minimize_to_tray;
-    // The quick-restore hotkey switched on or off; true when it runs, otherwise failure says why
-    // (empty: nothing to say).
-    std::function<bool(bool on, QString& failure)> set_quick_restore;
+    // The quick-restore hotkey switched on or off; the options' switch then says whether it runs,
+    // failure why not (empty: nothing to say).
+    std::function<void(bool on, QString& failure)> set_quick_restore;
     // The key-combination dialog over parent; on OK the hotkey moves to the new combination.
-    // True when it runs afterwards; failure as above.
-    std::function<bool(QWidget* parent, QString& failure)> configure_quick_restore;
+    // Failure as above.
+    std::function<void(QWidget* parent, QString& failure)> configure_quick_restore;
     std::function<void(QWidget* parent)> open_encrypt_folders_on_exit;
     std::function<void(QWidget* parent)> open_folder_bookmarks;
 };

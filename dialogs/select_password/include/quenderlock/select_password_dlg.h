@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,7 @@ private:
     QString hint_;
     bool showing_file_hint_ = false;   // the hint field shows the dropped files' hint
     QString user_hint_;                // what the user had typed there meanwhile
+    std::unordered_map<std::u16string, std::u16string> file_hints_;   // each file's hint, as read once
     SafeBuffer password_;
     int algorithm_ = 0;
     std::u16string output_folder_;

@@ -26,8 +26,10 @@ std::string exit_list_unit_text(const std::string& cli_path);
 // Its path in the user's unit folder; empty when no config folder is known.
 std::string exit_list_unit_path();
 
-// Needed: writes the unit, enables and starts it (so that it is stopped at this session's end);
-// not needed: disables and removes it without stopping it (a stop would run the list now).
+// Needed: writes the unit, enables and starts it (so that it is stopped at this session's end),
+// or leaves it alone when it is installed with the same text and enabled already (the manager
+// started it at its own start); not needed: disables and removes it without stopping it (a stop
+// would run the list now).
 // False when the change could not be made.
 bool set_exit_list_unit(bool needed, const std::string& cli_path, const systemctl_runner& systemctl);
 bool has_exit_list_unit();

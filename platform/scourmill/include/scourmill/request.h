@@ -27,7 +27,7 @@ struct erase_item {
 // A drop block (8-bit header) of the names' bytes, each as it is: no conversion. Empty names and
 // names holding a zero byte have no place in a block and are the caller's to keep out.
 std::string drop_payload(const std::vector<erase_item>& items);
-// The names of a drop block, views into payload. An 8-bit block's names are taken as they are;
+// The names of a drop block, copied out of payload. An 8-bit block's names are taken as they are;
 // a wide one's (UTF-16LE) are turned into file-system bytes with the lossless escape. False for
 // a block that breaks off, holds more than max_names names, or names no file.
 bool drop_names(const std::string& payload, std::vector<std::string>& names, std::size_t max_names);

@@ -17,5 +17,5 @@ bool exit_list_needs_unit(const auto_folder_list& list);
 // How `systemctl --user` is reached (the real one unless a test gives its own).
 void set_exit_list_systemctl(varn32reg::systemctl_runner runner);
 
-// quenderlock-cli beside the running program.
+// quenderlock-cli beside the running program (in the program folder of its paths).
 std::string cli_program_path();
