@@ -176,6 +176,26 @@ TEST_F(QuickRestore, EnabledWithoutAKeyTurnsItselfOffWithAltQ)
     EXPECT_FALSE(quick_restore_hook_installed());
 }
 
+// A Wayland session (no X display) cannot run the hotkey: start-up keeps the user's choice for
+// their X sessions, while ticking the box there leaves it unticked.
+TEST_F(QuickRestore, WithoutAnXDisplayStartUpKeepsTheChoiceAndTickingDoesNot)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    g.options.quick_restore_enabled = true;
+    g.options.quick_restore_alt = true;
+    g.options.quick_restore_key = std::u16string(1, u'Q');
+    QString failure;
+    EXPECT_FALSE(install_quick_restore_hook(window.get(), &failure));
+    EXPECT_TRUE(g.options.quick_restore_enabled);
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_FALSE(set_quick_restore_enabled(window.get(), true, &failure));
+    EXPECT_FALSE(g.options.quick_restore_enabled);
+    EXPECT_FALSE(quick_restore_hook_installed());
+    if (!display.isNull())
+        qputenv("DISPLAY", display);
+}
+
 TEST_F(QuickRestore, PressesWithin300MsToggleOnceAndNotWhileTheOptionsWindowIsOpen)
 {
     // Offscreen there is no tray: the toggle goes to the task bar and back.

@@ -178,11 +178,12 @@ bool install_quick_restore_hook(QWidget* main_window, QString* failure)
         use_default_combination(o);
         return false;
     }
-    // A hotkey that does not run leaves the switch off, so that it never claims one (at start-up
-    // as in the Options window).
+    // A hotkey that does not run leaves the switch off, so that it never claims one; a session
+    // without an X display (Wayland) keeps the user's choice for their X sessions.
     if (start_hook(main_window, failure))
         return true;
-    o.quick_restore_enabled = false;
+    if (quick_restore_available())
+        o.quick_restore_enabled = false;
     return false;
 }
 
@@ -246,7 +247,11 @@ bool set_quick_restore_enabled(QWidget* main_window, bool on, QString* failure)
     // The first "Enable" of a profile without a combination takes the usual one, Alt+Q.
     if (no_combination(o))
         use_default_combination(o);
-    return install_quick_restore_hook(main_window, failure);
+    // Ticked where no hotkey can run, the box does not stay ticked.
+    const bool running = install_quick_restore_hook(main_window, failure);
+    if (!running)
+        o.quick_restore_enabled = false;
+    return running;
 }
 
 bool change_quick_restore_combination(QWidget* main_window, QWidget* parent, QString* failure)

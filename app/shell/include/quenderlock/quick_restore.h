@@ -10,8 +10,9 @@ class main_window;
 // main window as WM_APP_QUICK_RESTORE.
 
 // Installs the hook for the main window when "EnableQuickRestore" is on; true when it runs.
-// Failures switch the option off; they are shown (each message once per run), or, when failure
-// is given, put there every time for the caller to show.
+// Failures switch the option off (kept where no X display is: a Wayland session); they are
+// shown (each message once per run), or, when failure is given, put there every time for the
+// caller to show.
 bool install_quick_restore_hook(QWidget* main_window, QString* failure = nullptr);
 // Removes the hook and unloads the library; false after a failure, which is shown.
 bool remove_quick_restore_hook();
