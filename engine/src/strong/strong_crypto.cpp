@@ -59,16 +59,16 @@ void poly1305(const uint8_t* key, const uint8_t* data, std::size_t length, uint8
     if (!done) crypto_onetimeauth_poly1305(tag, data, length, key);
 }
 
-// Counter blocks of chunk index from block first on, count of them, at out.
+// Counter blocks of chunk index from block first on, count of them, at out: LE64(index) ||
+// LE32(block) || 4 zero bytes, written as two little-endian words.
 void counter_blocks(uint64_t index, uint32_t first, uint32_t count, uint8_t* out) {
+    uint8_t low[8];
+    put_u64(low, index);
     for (uint32_t b = 0; b < count; ++b, out += 16) {
-        const uint32_t n = first + b;
-        put_u64(out, index);
-        out[8] = static_cast<uint8_t>(n);
-        out[9] = static_cast<uint8_t>(n >> 8);
-        out[10] = static_cast<uint8_t>(n >> 16);
-        out[11] = static_cast<uint8_t>(n >> 24);
-        std::memset(out + 12, 0, 4);
+        uint8_t high[8];
+        put_u64(high, uint64_t{first} + b);
+        std::memcpy(out, low, 8);
+        std::memcpy(out + 8, high, 8);
     }
 }
 
