@@ -1,6 +1,6 @@
 // Encrypting one file into the authenticated format (version 4096). Everything is written in
 // order: the info record carries no checksum, so nothing is written twice. Larger files are
-// encrypted, tagged and written on the piece writer's thread while the next piece is read.
+// tagged and written on the piece writer's thread while the next piece is read and encrypted.
 
 #include <algorithm>
 #include <cstring>
@@ -20,24 +20,23 @@ namespace codec::strong {
 namespace {
 
 // What the piece writer's transform needs from piece to piece (only the thread that transforms
-// touches it). A piece is chunks in clear, each followed by room for its tag; the first one
-// comes after the header and the info record, already in place.
-struct sealing {
+// touches it). A piece is encrypted chunks, each followed by room for its tag; the first one
+// comes after the header and the info record, already in place. The reader encrypts and the
+// writer tags, so the two threads share the work in either direction.
+struct tagging {
     const uint8_t* mac_key;
-    uint8_t* keystream;
     uint64_t chunks;
     uint64_t next = 1;
     uint32_t skip = static_cast<uint32_t>(data_offset);
 };
 
-void seal_piece(void* state, uint8_t* data, uint32_t length, uint32_t) {
-    sealing& s = *static_cast<sealing*>(state);
+void tag_piece(void* state, uint8_t* data, uint32_t length, uint32_t) {
+    tagging& s = *static_cast<tagging*>(state);
     uint32_t at = s.skip;
     s.skip = 0;
     while (at < length) {
         const uint32_t size = std::min(chunk_bytes, length - at - static_cast<uint32_t>(tag_bytes));
         const detail::chunk_kind kind = s.next == s.chunks ? detail::chunk_last : detail::chunk_more;
-        detail::crypt_chunk_over(s.next, data + at, data + at, size, s.keystream);
         detail::chunk_tag(s.mac_key, s.next, kind, data + at, size, data + at + size);
         at += size + static_cast<uint32_t>(tag_bytes);
         ++s.next;
@@ -107,9 +106,9 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     const bool threaded = plain_size >= d::piece_writer::threaded_size;
     const uint32_t per_piece = piece_chunks_for(threaded);
     const uint32_t piece_data = per_piece * sealed_chunk_bytes + static_cast<uint32_t>(data_offset);
-    sealing state{detail::mac_key(keys), memory.keystream(), chunks};
+    tagging state{detail::mac_key(keys), chunks};
     {
-        d::piece_writer writer(dest, ctx.destination, nullptr, 0, piece_data, threaded, seal_piece, &state,
+        d::piece_writer writer(dest, ctx.destination, nullptr, 0, piece_data, threaded, tag_piece, &state,
                                memory.slots(d::piece_writer::memory_needed(0, piece_data, threaded)));
         uint64_t index = 1, done = 0;
         int last_percent = -1;
@@ -128,6 +127,7 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
                 const uint32_t size = std::min(chunk_bytes, piece_plain - offset);
                 uint32_t got = size;
                 if (size && (!source.Read(data + at, got) || got != size)) throw err_exception(err_read, path);
+                detail::crypt_chunk_over(index + k, data + at, data + at, size, memory.keystream());
                 at += size + static_cast<uint32_t>(tag_bytes);
                 offset += size;
             }
