@@ -10,7 +10,6 @@
 #include "codec/format.h"
 #include "codec/strong_format.h"
 #include "item_work.h"
-#include "piece_writer.h"
 #include "strong_crypto.h"
 #include "strong_item.h"
 #include "varn32/paths.h"
@@ -119,20 +118,16 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     d::create_decrypted_output(ctx, path, opened.name, source, out);
     FileStream& dest = out.stream();
 
-    const uint64_t chunks = chunk_count(plain_size);
-    const bool threaded = plain_size >= d::piece_writer::threaded_size;
-    const uint32_t per_piece = piece_chunks_for(threaded);
-    const uint32_t piece_data = per_piece * sealed_chunk_bytes;
+    const piece_plan plan(plain_size);
+    const uint64_t chunks = plan.chunks;
     opening state{memory.keystream()};
     {
-        d::piece_writer writer(dest, ctx.destination, nullptr, 0, piece_data, threaded, open_piece, &state,
-                               memory.slots(d::piece_writer::memory_needed(0, piece_data, threaded)));
+        d::piece_writer writer = memory.writer(dest, plan, open_piece, &state);
         uint64_t index = 1, done = 0;
         int last_percent = -1;
         while (index <= chunks) {
-            const uint64_t here = std::min<uint64_t>(per_piece, chunks - index + 1);
-            const uint32_t piece_plain =
-                static_cast<uint32_t>(std::min<uint64_t>(plain_size - done, here * chunk_bytes));
+            const uint64_t here = plan.chunks_from(index);
+            const uint32_t piece_plain = plan.plain_bytes(done, here);
             const uint32_t wanted = piece_plain + static_cast<uint32_t>(here * tag_bytes);
             uint8_t* data = writer.next_data(wanted);
             if (read_up_to(source, data, wanted) != wanted) throw err_exception(err_checksum);

@@ -9,7 +9,6 @@
 #include "codec/format.h"
 #include "codec/strong_format.h"
 #include "item_work.h"
-#include "piece_writer.h"
 #include "strong_crypto.h"
 #include "strong_item.h"
 #include "varn32/files.h"
@@ -102,20 +101,16 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     detail::chunk_tag(detail::mac_key(keys), 0, detail::chunk_info, record, info_size, record + info_size);
 
     // Header and info record go out with the first piece.
-    const uint64_t chunks = chunk_count(plain_size);
-    const bool threaded = plain_size >= d::piece_writer::threaded_size;
-    const uint32_t per_piece = piece_chunks_for(threaded);
-    const uint32_t piece_data = per_piece * sealed_chunk_bytes + static_cast<uint32_t>(data_offset);
+    const piece_plan plan(plain_size, static_cast<uint32_t>(data_offset));
+    const uint64_t chunks = plan.chunks;
     tagging state{detail::mac_key(keys), chunks};
     {
-        d::piece_writer writer(dest, ctx.destination, nullptr, 0, piece_data, threaded, tag_piece, &state,
-                               memory.slots(d::piece_writer::memory_needed(0, piece_data, threaded)));
+        d::piece_writer writer = memory.writer(dest, plan, tag_piece, &state);
         uint64_t index = 1, done = 0;
         int last_percent = -1;
         while (index <= chunks) {
-            const uint64_t here = std::min<uint64_t>(per_piece, chunks - index + 1);
-            const uint32_t piece_plain =
-                static_cast<uint32_t>(std::min<uint64_t>(plain_size - done, here * chunk_bytes));
+            const uint64_t here = plan.chunks_from(index);
+            const uint32_t piece_plain = plan.plain_bytes(done, here);
             const uint32_t lead = index == 1 ? static_cast<uint32_t>(data_offset) : 0;
             uint8_t* data = writer.next_data(lead + piece_plain + static_cast<uint32_t>(here * tag_bytes));
             if (lead) {

@@ -8,6 +8,7 @@
 
 #include "codec/file_item.h"
 #include "item_work.h"
+#include "piece_writer.h"
 #include "codec/strong_format.h"
 
 namespace codec::strong {
@@ -27,9 +28,27 @@ constexpr uint64_t chunk_count(uint64_t size) { return size == 0 ? 1 : (size + c
 // The length of a version-4096 file holding size bytes.
 constexpr uint64_t file_size_for(uint64_t size) { return data_offset + size + chunk_count(size) * tag_bytes; }
 
-// Chunks per piece handed to the piece writer: several when it has a thread of its own (each
-// hand-over wakes the other thread), one otherwise.
-constexpr uint32_t piece_chunks_for(bool threaded) { return threaded ? 8 : 1; }
+// How a file's chunks go through the piece writer: several to a piece when the writer has a
+// thread of its own (each hand-over wakes the other thread), one otherwise. lead: room before
+// the first chunk.
+struct piece_plan {
+    explicit piece_plan(uint64_t size, uint32_t lead = 0)
+        : plain_size(size), chunks(chunk_count(size)), threaded(size >= ::codec::detail::piece_writer::threaded_size),
+          per_piece(threaded ? 8 : 1), piece_data(per_piece * sealed_chunk_bytes + lead) {}
+    // The chunks of the piece that starts at chunk index, and their plain bytes when done bytes
+    // went before.
+    uint64_t chunks_from(uint64_t index) const { return std::min<uint64_t>(per_piece, chunks - index + 1); }
+    uint32_t plain_bytes(uint64_t done, uint64_t here) const {
+        return static_cast<uint32_t>(std::min<uint64_t>(plain_size - done, here * chunk_bytes));
+    }
+    uint32_t slots_size() const { return ::codec::detail::piece_writer::memory_needed(0, piece_data, threaded); }
+
+    uint64_t plain_size;
+    uint64_t chunks;
+    bool threaded;
+    uint32_t per_piece;
+    uint32_t piece_data;
+};
 
 // The secure memory of one file, the batch's where it has a pool: the small buffer, wiped when
 // the file ends however it ends, and the piece writer's slots (which the writer wipes). Throws
@@ -47,8 +66,12 @@ public:
     uint8_t* keys() { return small_.data() + work_keys_offset; }
     uint8_t* record() { return small_.data() + work_record_offset; }
     uint8_t* keystream() { return small_.data() + work_keystream_offset; }
-    SafeBuffer& slots(uint32_t size) {
-        return ::codec::detail::pooled(context_, own_, ::codec::detail::pool_pieces, size);
+    // A piece writer for the plan: its slots are the batch's (or the file's own) secure memory.
+    ::codec::detail::piece_writer writer(FileStream& dest, const piece_plan& plan,
+                                         ::codec::detail::piece_writer::transform_fn transform, void* state) {
+        return ::codec::detail::piece_writer(
+            dest, context_.destination, nullptr, 0, plan.piece_data, plan.threaded, transform, state,
+            ::codec::detail::pooled(context_, own_, ::codec::detail::pool_pieces, plan.slots_size()));
     }
 
 private:
