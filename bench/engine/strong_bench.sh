@@ -2,8 +2,8 @@
 # The authenticated format (--strong) against its references, all in one run with a warm page
 # cache, the best of several runs measured in turns:
 #   one file of SIZE_MIB MiB with AES: encrypting and decrypting against `dd bs=64k` copying it,
-#   also with the key derivation (one Argon2id run per batch and direction, measured alone on an
-#   empty file) taken off, so the data path is judged on its own;
+#   also with an empty file's time (start-up and the key derivation, one Argon2id run per batch
+#   and direction) taken off, so the data path is judged on its own;
 #   one file of CIPHER_MIB MiB with each cipher: against the compatible format with that cipher;
 #   a tree of TREE_FILES files of 100 B to 20 KB: against the compatible format.
 # Prints each measurement and its ratio against the goal.
@@ -25,14 +25,28 @@ trap 'rm -rf "$work"' EXIT
 printf 'benchmark password\n' > "$work/pw"
 source "$root/bench/engine/bench_common.sh"
 
+# minus A B: A - B, in seconds.
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a - b }'; }
+
 # encrypt_decrypt FILE ALGORITHM [--strong]: sets enc and dec to the best times of the format.
+# Each run is followed by the same run on an empty file, the fixed cost of a run (start-up and,
+# for the strong format, its key derivation: one Argon2id run per batch and direction, whatever
+# the data): empty_enc and empty_dec get its best times, net_enc and net_dec the median over the
+# runs of the time less the empty file's in the same turn, so a busy moment counts in both.
 encrypt_decrypt() {
   local file=$1 algorithm=$2; shift 2
-  local drp=${file%.*}.drp e= d=
+  local drp=${file%.*}.drp e= d= ee= ed= t u
+  local empty=$work/empty.bin empty_drp=$work/empty.drp
+  local -a ne=() nd=()
+  : > "$empty"
   mkdir -p "$work/out"
   for ((i = 0; i < runs; i++)); do
-    e=$(min "$(timed "rm -f '$drp'" "$cli" --quiet --password-file "$work/pw" --algorithm "$algorithm" "$@" "$file")" "$e")
-    d=$(min "$(timed "rm -f '$work/out/${file##*/}'" "$cli" --quiet --password-file "$work/pw" --output-dir "$work/out" "$drp")" "$d")
+    t=$(timed "rm -f '$drp'" "$cli" --quiet --password-file "$work/pw" --algorithm "$algorithm" "$@" "$file")
+    u=$(timed "rm -f '$empty_drp'" "$cli" --quiet --password-file "$work/pw" --algorithm "$algorithm" "$@" "$empty")
+    e=$(min "$t" "$e") ee=$(min "$u" "$ee") ne+=("$(minus "$t" "$u")")
+    t=$(timed "rm -f '$work/out/${file##*/}'" "$cli" --quiet --password-file "$work/pw" --output-dir "$work/out" "$drp")
+    u=$(timed "rm -f '$work/out/empty.bin'" "$cli" --quiet --password-file "$work/pw" --output-dir "$work/out" "$empty_drp")
+    d=$(min "$t" "$d") ed=$(min "$u" "$ed") nd+=("$(minus "$t" "$u")")
   done
   if ! cmp -s "$file" "$work/out/${file##*/}"; then
     echo "strong_bench: $algorithm $* round trip differs; once more, shown:" >&2
@@ -41,21 +55,10 @@ encrypt_decrypt() {
     "$cli" --quiet --password-file "$work/pw" --output-dir "$work/out" "$drp" >&2 || true
     exit 1
   fi
-  rm -f "$drp" "$work/out/${file##*/}"
-  enc=$e dec=$d
+  rm -f "$drp" "$work/out/${file##*/}" "$empty_drp" "$work/out/empty.bin"
+  enc=$e dec=$d empty_enc=$ee empty_dec=$ed
+  net_enc=$(median "${ne[@]}") net_dec=$(median "${nd[@]}")
 }
-
-# The fixed cost of a run, measured on an empty file: for the strong format mostly the key
-# derivation (one Argon2id run per batch and direction), which does not grow with the data.
-if ((size_mib > 0 || cipher_mib > 0)); then
-  : > "$work/empty.bin"
-  encrypt_decrypt "$work/empty.bin" aes --strong
-  kdf_enc=$enc kdf_dec=$dec
-  encrypt_decrypt "$work/empty.bin" aes
-  fixed_enc=$enc fixed_dec=$dec
-fi
-# minus A B: A - B, in seconds.
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a - b }'; }
 
 if ((size_mib > 0)); then
   head -c $((size_mib << 20)) /dev/urandom > "$work/sample.bin"
@@ -67,31 +70,27 @@ if ((size_mib > 0)); then
   rm -f "$work/copy.bin"
   encrypt_decrypt "$work/sample.bin" aes --strong
   rm -f "$work/sample.bin"
-  big_enc=$enc big_dec=$dec
-  data_enc=$(minus "$big_enc" "$kdf_enc") data_dec=$(minus "$big_dec" "$kdf_dec")
   echo "strong_bench: one file of ${size_mib} MiB, AES, best of $runs runs, warm page cache"
   printf '  dd bs=64k copy        %7.3f s\n' "$dd_time"
-  printf '  strong encrypt        %7.3f s   %sx dd (goal <= 1.5)\n' "$big_enc" "$(ratio "$big_enc" "$dd_time")"
-  printf '  strong decrypt        %7.3f s   %sx dd (goal <= 1.5)\n' "$big_dec" "$(ratio "$big_dec" "$dd_time")"
+  printf '  strong encrypt        %7.3f s   %sx dd (goal <= 1.5)\n' "$enc" "$(ratio "$enc" "$dd_time")"
+  printf '  strong decrypt        %7.3f s   %sx dd (goal <= 1.5)\n' "$dec" "$(ratio "$dec" "$dd_time")"
   printf '  an empty file         %7.3f s encrypting, %7.3f s decrypting (key derivation and start-up)\n' \
-    "$kdf_enc" "$kdf_dec"
-  printf '  less the empty file   %7.3f s   %sx dd encrypting, %7.3f s   %sx dd decrypting\n' \
-    "$data_enc" "$(ratio "$data_enc" "$dd_time")" "$data_dec" "$(ratio "$data_dec" "$dd_time")"
+    "$empty_enc" "$empty_dec"
+  printf '  less the empty file   %7.3f s   %sx dd encrypting, %7.3f s   %sx dd decrypting (medians)\n' \
+    "$net_enc" "$(ratio "$net_enc" "$dd_time")" "$net_dec" "$(ratio "$net_dec" "$dd_time")"
 fi
 
 if ((cipher_mib > 0)); then
   head -c $((cipher_mib << 20)) /dev/urandom > "$work/cipher.bin"
   echo "strong_bench: one file of ${cipher_mib} MiB per cipher, best of $runs runs, against the compatible format"
-  echo "  (second ratios: each format's empty-file time taken off, $(printf '%.3f' "$kdf_enc") / $(printf '%.3f' "$kdf_dec") s strong," \
-    "$(printf '%.3f' "$fixed_enc") / $(printf '%.3f' "$fixed_dec") s compatible)"
+  echo "  (second ratios: medians of each format's times less its empty file's, strong's mostly the key derivation)"
   for algorithm in aes twofish cast256 serpent; do
     encrypt_decrypt "$work/cipher.bin" "$algorithm"
-    cenc=$enc cdec=$dec
+    cenc=$enc cdec=$dec cnet_enc=$net_enc cnet_dec=$net_dec
     encrypt_decrypt "$work/cipher.bin" "$algorithm" --strong
     printf '  %-8s compatible %6.3f / %6.3f s   strong %6.3f / %6.3f s   %sx / %sx, %sx / %sx (goal <= 1.3)\n' \
       "$algorithm" "$cenc" "$cdec" "$enc" "$dec" "$(ratio "$enc" "$cenc")" "$(ratio "$dec" "$cdec")" \
-      "$(ratio "$(minus "$enc" "$kdf_enc")" "$(minus "$cenc" "$fixed_enc")")" \
-      "$(ratio "$(minus "$dec" "$kdf_dec")" "$(minus "$cdec" "$fixed_dec")")"
+      "$(ratio "$net_enc" "$cnet_enc")" "$(ratio "$net_dec" "$cnet_dec")"
   done
   rm -f "$work/cipher.bin"
 fi
