@@ -5,7 +5,8 @@
 #   also with an empty file's time (start-up and the key derivation, one Argon2id run per batch
 #   and direction) taken off, so the data path is judged on its own;
 #   one file of CIPHER_MIB MiB with each cipher: against the compatible format with that cipher;
-#   a tree of TREE_FILES files of 100 B to 20 KB: against the compatible format.
+#   a tree of TREE_FILES files of 100 B to 20 KB: against the compatible format, also with the
+#   best empty-file time of the strong format (when measured above) taken off.
 # Prints each measurement and its ratio against the goal.
 #
 # Usage: bench/engine/strong_bench.sh [BUILD_DIR] [SIZE_MIB] [CIPHER_MIB] [RUNS] [TREE_FILES]
@@ -69,6 +70,7 @@ if ((size_mib > 0)); then
   done
   rm -f "$work/copy.bin"
   encrypt_decrypt "$work/sample.bin" aes --strong
+  strong_empty_enc=$empty_enc strong_empty_dec=$empty_dec
   rm -f "$work/sample.bin"
   echo "strong_bench: one file of ${size_mib} MiB, AES, best of $runs runs, warm page cache"
   printf '  dd bs=64k copy        %7.3f s\n' "$dd_time"
@@ -88,6 +90,7 @@ if ((cipher_mib > 0)); then
     encrypt_decrypt "$work/cipher.bin" "$algorithm"
     cenc=$enc cdec=$dec cnet_enc=$net_enc cnet_dec=$net_dec
     encrypt_decrypt "$work/cipher.bin" "$algorithm" --strong
+    strong_empty_enc=$(min "$empty_enc" "${strong_empty_enc:-}") strong_empty_dec=$(min "$empty_dec" "${strong_empty_dec:-}")
     printf '  %-8s compatible %6.3f / %6.3f s   strong %6.3f / %6.3f s   %sx / %sx, %sx / %sx (goal <= 1.3)\n' \
       "$algorithm" "$cenc" "$cdec" "$enc" "$dec" "$(ratio "$enc" "$cenc")" "$(ratio "$dec" "$cdec")" \
       "$(ratio "$net_enc" "$cnet_enc")" "$(ratio "$net_dec" "$cnet_dec")"
@@ -116,4 +119,8 @@ if ((tree_files > 0)); then
   printf '  compatible            %7.3f s encrypting, %7.3f s decrypting\n' "$cenc" "$cdec"
   printf '  strong                %7.3f s encrypting, %7.3f s decrypting   %sx / %sx (goal <= 1.2)\n' \
     "$enc" "$dec" "$(ratio "$enc" "$cenc")" "$(ratio "$dec" "$cdec")"
+  if [[ -n "${strong_empty_enc:-}" ]]; then
+    printf '  strong less an empty file (%.3f / %.3f s)   %sx / %sx\n' "$strong_empty_enc" "$strong_empty_dec" \
+      "$(ratio "$(minus "$enc" "$strong_empty_enc")" "$cenc")" "$(ratio "$(minus "$dec" "$strong_empty_dec")" "$cdec")"
+  fi
 fi
