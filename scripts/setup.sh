@@ -10,7 +10,8 @@ set -euo pipefail
 program_packages=(
   # toolchain
   cmake ninja-build g++ pkg-config
-  # qrypt2's authenticated encryption (libcrypto), a product dependency
+  # qrypt2's authenticated encryption and the authenticated format's Poly1305 (libcrypto), a
+  # product dependency
   libssl-dev
   # utility library
   libblkid-dev

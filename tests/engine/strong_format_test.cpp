@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "codec/batch_job.h"
@@ -28,8 +29,11 @@ namespace {
 
 class quiet_sink : public event_sink {
 public:
-    void on_job_event(codec::codec&, const job_event&) override {}
+    void on_job_event(codec::codec& job, const job_event& e) override {
+        if (action) action(job, e);
+    }
     bool confirm_stop() override { return true; }
+    std::function<void(codec::codec&, const job_event&)> action;
 };
 
 // Cheap costs, so the tests spend no time in Argon2id.
@@ -91,8 +95,10 @@ std::vector<uint8_t> flip(std::vector<uint8_t> bytes, std::size_t at, int bit) {
 
 
 TEST_F(StrongFormat, EveryCipherRoundTripsEverySizeAroundTheChunks) {
+    // Larger files go in pieces of eight chunks: sizes around a piece's end too.
     const std::vector<std::size_t> sizes = {0, 1, 15, 16, 17, 65535, 65536, 65537, 3 * 65536 + 5,
-                                            16 * 65536, 16 * 65536 + 1, 40 * 65536 + 9};
+                                            16 * 65536, 16 * 65536 + 1, 24 * 65536 - 1, 24 * 65536,
+                                            40 * 65536 + 9};
     for (int algorithm = 0; algorithm < 4; ++algorithm) {
         for (const std::size_t size : sizes) {
             SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << " size " << size);
@@ -236,6 +242,25 @@ TEST_F(StrongFormat, SwappedOrRepeatedChunksFail) {
     write_bytes(dir / "r.drp", repeated);
     EXPECT_EQ(run({dir / "s.drp", dir / "r.drp"}), (std::vector<std::u16string>{damaged, damaged}));
     expect_nothing_left();
+}
+
+TEST_F(StrongFormat, AStopInsideALargeFileLeavesNoPartialOutput) {
+    // Pieces are read while earlier ones are encrypted or decrypted and written on a second
+    // thread: a stop in between still leaves only what was there before.
+    const auto bytes = pattern(6 << 20);
+    const fs::path drp = encrypt(bytes);
+    write_bytes(dir / "plain.txt", bytes);
+    fs::rename(drp, dir / "kept.drp");
+    sink.action = [](codec::codec& j, const job_event& e) {
+        if (e.code == event_file_progress && e.number < 100) j.RequestStop();
+    };
+    options.strong_format = true;
+    EXPECT_EQ(run({dir / "plain.txt"}), std::vector<std::u16string>{u"Cancelled"});
+    EXPECT_EQ(engine_test::folder_names(dir.path()), (std::vector<std::string>{"kept.drp", "plain.txt"}));
+    fs::remove(dir / "plain.txt");
+    sink.set_display_state(0); // the front end's page after the stopped batch
+    EXPECT_EQ(run({dir / "kept.drp"}), std::vector<std::u16string>{u"Cancelled"});
+    EXPECT_EQ(engine_test::folder_names(dir.path()), std::vector<std::string>{"kept.drp"});
 }
 
 TEST_F(StrongFormat, EqualPlainBlocksGiveNoEqualEncryptedBlocks) {

@@ -28,6 +28,11 @@ enum chunk_kind : uint8_t { chunk_more = 0, chunk_last = 1, chunk_info = 2 };
 // (the bytes past length receive keystream).
 void crypt_chunk(uint64_t index, const uint8_t* in, uint8_t* out, uint32_t length);
 
+// The same for a chunk of any length with a keystream buffer of keystream_bytes (secure memory,
+// the caller wipes it): out may be in itself or lie before it.
+inline constexpr uint32_t keystream_bytes = 4096;
+void crypt_chunk_over(uint64_t index, const uint8_t* in, uint8_t* out, uint32_t length, uint8_t* keystream);
+
 // Poly1305 tag of an encrypted chunk under the one-time key for (index, kind).
 void chunk_tag(const uint8_t* mac_key, uint64_t index, chunk_kind kind, const uint8_t* data, uint32_t length,
                uint8_t* tag);

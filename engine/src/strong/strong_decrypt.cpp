@@ -1,6 +1,7 @@
 // Decrypting one file of the authenticated format (version 4096). Nothing unauthenticated is
-// released: each piece is written only after every chunk in it passed its tag, and any failure
-// removes the partial output.
+// released: each piece is handed to the piece writer only after every chunk in it passed its
+// tag, and any failure removes the partial output. Larger files are decrypted and written on the
+// writer's thread while the next piece is read and checked.
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +27,26 @@ uint32_t read_up_to(FileStream& source, uint8_t* data, uint32_t count) {
         done += got;
     }
     return done;
+}
+
+// What the piece writer's transform needs from piece to piece (only the thread that transforms
+// touches it). A piece is whole chunks as stored, their tags checked; each is decrypted into
+// place right after the one before, so the tags drop out.
+struct opening {
+    uint8_t* keystream;
+    uint64_t next = 1;
+};
+
+void open_piece(void* state, uint8_t* data, uint32_t length, uint32_t) {
+    opening& s = *static_cast<opening*>(state);
+    uint32_t at = 0, out = 0;
+    while (at < length) {
+        const uint32_t size = std::min(chunk_bytes, length - at - static_cast<uint32_t>(tag_bytes));
+        detail::crypt_chunk_over(s.next, data + at, data + out, size, s.keystream);
+        at += size + static_cast<uint32_t>(tag_bytes);
+        out += size;
+        ++s.next;
+    }
 }
 
 } // namespace
@@ -77,14 +98,10 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     work_memory memory(ctx);
     uint8_t* info = memory.info();
     uint8_t* keys = memory.keys();
-    uint8_t* plain = memory.plain();
-    uint8_t* sealed = memory.sealed();
 
     opened_file opened;
-    // Until the size is known, the info record is all the big buffer holds.
-    memory.limit_to(0);
     try {
-        open_file(source, *ctx.strong_keys, keys, sealed, info, opened);
+        open_file(source, *ctx.strong_keys, keys, memory.record(), info, opened);
     } catch (const err_exception&) {
         // The hint and algorithm count also when the password is wrong.
         if (opened.header_read) {
@@ -96,35 +113,40 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     hint = opened.header.hint;
     ctx.file_algorithm = opened.header.algorithm;
     const uint64_t plain_size = opened.plain_size;
-    memory.limit_to(plain_size);
     const uint64_t total = source.full_size();
 
     d::create_decrypted_output(ctx, path, opened.name, source, out);
     FileStream& dest = out.stream();
 
-    const uint64_t chunks = chunk_count(plain_size);
-    uint64_t index = 1, done = 0;
-    int last_percent = -1;
-    while (index <= chunks) {
-        const uint64_t here = std::min<uint64_t>(piece_chunks, chunks - index + 1);
-        const uint64_t piece_plain = std::min<uint64_t>(plain_size - done, here * chunk_bytes);
-        const uint32_t wanted = static_cast<uint32_t>(piece_plain + here * tag_bytes);
-        if (read_up_to(source, sealed, wanted) != wanted) throw err_exception(err_checksum);
-        const uint8_t* from = sealed;
-        uint32_t offset = 0;
-        for (uint64_t k = 0; k < here; ++k, ++index) {
-            const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(chunk_bytes, piece_plain - offset));
-            const detail::chunk_kind kind = index == chunks ? detail::chunk_last : detail::chunk_more;
-            if (!detail::chunk_tag_matches(detail::mac_key(keys), index, kind, from, length, from + length))
-                throw err_exception(err_checksum);
-            detail::crypt_chunk(index, from, plain + offset, length);
-            from += length + tag_bytes;
-            offset += length;
+    const piece_plan plan(plain_size);
+    const uint64_t chunks = plan.chunks;
+    opening state{memory.keystream()};
+    {
+        d::piece_writer writer = memory.writer(dest, plan, open_piece, &state);
+        uint64_t index = 1, done = 0;
+        int last_percent = -1;
+        while (index <= chunks) {
+            const uint64_t here = plan.chunks_from(index);
+            const uint32_t piece_plain = plan.plain_bytes(done, here);
+            const uint32_t wanted = piece_plain + static_cast<uint32_t>(here * tag_bytes);
+            uint8_t* data = writer.next_data(wanted);
+            if (read_up_to(source, data, wanted) != wanted) throw err_exception(err_checksum);
+            const uint8_t* from = data;
+            uint32_t offset = 0;
+            for (uint64_t k = 0; k < here; ++k, ++index) {
+                const uint32_t size = std::min(chunk_bytes, piece_plain - offset);
+                const detail::chunk_kind kind = index == chunks ? detail::chunk_last : detail::chunk_more;
+                if (!detail::chunk_tag_matches(detail::mac_key(keys), index, kind, from, size, from + size))
+                    throw err_exception(err_checksum);
+                from += size + tag_bytes;
+                offset += size;
+            }
+            writer.submit(wanted, index > chunks, offset);
+            done += offset;
+            d::check_stop(ctx);
+            d::report_progress(ctx, last_percent, done, plain_size);
         }
-        d::write_all(dest, plain, offset, ctx.destination);
-        done += offset;
-        d::check_stop(ctx);
-        d::report_progress(ctx, last_percent, done, plain_size);
+        writer.finish();
     }
     // What the erase step checks the original against, taken after the last read.
     const bool identified = source.Identity(ctx.original);

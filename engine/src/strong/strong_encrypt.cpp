@@ -1,5 +1,6 @@
 // Encrypting one file into the authenticated format (version 4096). Everything is written in
-// order: the info record carries no checksum, so nothing is written twice.
+// order: the info record carries no checksum, so nothing is written twice. Larger files are
+// tagged and written on the piece writer's thread while the next piece is read and encrypted.
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +16,33 @@
 #include "varn32cipher/varn32cipher.h"
 
 namespace codec::strong {
+namespace {
+
+// What the piece writer's transform needs from piece to piece (only the thread that transforms
+// touches it). A piece is encrypted chunks, each followed by room for its tag; the first one
+// comes after the header and the info record, already in place. The reader encrypts and the
+// writer tags, so the two threads share the work in either direction.
+struct tagging {
+    const uint8_t* mac_key;
+    uint64_t chunks;
+    uint64_t next = 1;
+    uint32_t skip = static_cast<uint32_t>(data_offset);
+};
+
+void tag_piece(void* state, uint8_t* data, uint32_t length, uint32_t) {
+    tagging& s = *static_cast<tagging*>(state);
+    uint32_t at = s.skip;
+    s.skip = 0;
+    while (at < length) {
+        const uint32_t size = std::min(chunk_bytes, length - at - static_cast<uint32_t>(tag_bytes));
+        const detail::chunk_kind kind = s.next == s.chunks ? detail::chunk_last : detail::chunk_more;
+        detail::chunk_tag(s.mac_key, s.next, kind, data + at, size, data + at + size);
+        at += size + static_cast<uint32_t>(tag_bytes);
+        ++s.next;
+    }
+}
+
+} // namespace
 
 void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& source, ::codec::detail::pending_output& out,
                   std::u16string&) {
@@ -31,14 +59,11 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     file_time created, accessed, written;
     const uint64_t modified = get_file_or_dir_creation_time(path, created, accessed, written) ? written.value() : 0;
 
-    // Secure memory: the info record in clear, the file's keys, and the two halves of the
-    // data buffer (plaintext and encrypted chunks with their tags).
+    // Secure memory: the info record in clear and as stored, the file's keys, the keystream.
     work_memory memory(ctx);
-    memory.limit_to(plain_size);
     uint8_t* info = memory.info();
     uint8_t* keys = memory.keys();
-    uint8_t* plain = memory.plain();
-    uint8_t* sealed = memory.sealed();
+    uint8_t* record = memory.record();
 
     // Header and keys.
     uint8_t header[header_size];
@@ -72,37 +97,42 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     out.create(ctx.destination, settings.durable_outputs, source.permissions());
     FileStream& dest = out.stream();
 
-    // Header and info record go out with the first piece.
-    std::memcpy(sealed, header, header_size);
-    detail::crypt_chunk(0, info, sealed + header_size, info_size);
-    detail::chunk_tag(detail::mac_key(keys), 0, detail::chunk_info, sealed + header_size, info_size,
-                      sealed + header_size + info_size);
-    uint32_t lead = static_cast<uint32_t>(data_offset);
+    detail::crypt_chunk(0, info, record, info_size);
+    detail::chunk_tag(detail::mac_key(keys), 0, detail::chunk_info, record, info_size, record + info_size);
 
-    const uint64_t chunks = chunk_count(plain_size);
-    uint64_t index = 1, done = 0;
-    int last_percent = -1;
-    while (index <= chunks) {
-        const uint64_t left = plain_size - done;
-        const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(left, uint64_t{piece_chunks} * chunk_bytes));
-        uint32_t got = wanted;
-        if (wanted && (!source.Read(plain, got) || got != wanted)) throw err_exception(err_read, path);
-        uint8_t* to = sealed + lead;
-        uint32_t offset = 0;
-        do {
-            const uint32_t length = std::min(chunk_bytes, got - offset);
-            const detail::chunk_kind kind = index == chunks ? detail::chunk_last : detail::chunk_more;
-            detail::crypt_chunk(index, plain + offset, to, length);
-            detail::chunk_tag(detail::mac_key(keys), index, kind, to, length, to + length);
-            to += length + tag_bytes;
-            offset += length;
-            done += length;
-            ++index;
+    // Header and info record go out with the first piece.
+    const piece_plan plan(plain_size, static_cast<uint32_t>(data_offset));
+    const uint64_t chunks = plan.chunks;
+    tagging state{detail::mac_key(keys), chunks};
+    {
+        d::piece_writer writer = memory.writer(dest, plan, tag_piece, &state);
+        uint64_t index = 1, done = 0;
+        int last_percent = -1;
+        while (index <= chunks) {
+            const uint64_t here = plan.chunks_from(index);
+            const uint32_t piece_plain = plan.plain_bytes(done, here);
+            const uint32_t lead = index == 1 ? static_cast<uint32_t>(data_offset) : 0;
+            uint8_t* data = writer.next_data(lead + piece_plain + static_cast<uint32_t>(here * tag_bytes));
+            if (lead) {
+                std::memcpy(data, header, header_size);
+                std::memcpy(data + header_size, record, info_record_size);
+            }
+            uint32_t at = lead, offset = 0;
+            for (uint64_t k = 0; k < here; ++k) {
+                const uint32_t size = std::min(chunk_bytes, piece_plain - offset);
+                uint32_t got = size;
+                if (size && (!source.Read(data + at, got) || got != size)) throw err_exception(err_read, path);
+                detail::crypt_chunk_over(index + k, data + at, data + at, size, memory.keystream());
+                at += size + static_cast<uint32_t>(tag_bytes);
+                offset += size;
+            }
+            index += here;
+            done += offset;
+            writer.submit(at, index > chunks);
             d::check_stop(ctx);
             d::report_progress(ctx, last_percent, done, plain_size);
-        } while (offset < got);
-        d::write_all(dest, sealed, static_cast<uint32_t>(to - sealed), ctx.destination);
-        lead = 0;
+        }
+        writer.finish();
     }
     // A source that changed while it was read would lose what changed (and its original would
     // be erased).

@@ -8,63 +8,76 @@
 
 #include "codec/file_item.h"
 #include "item_work.h"
+#include "piece_writer.h"
 #include "codec/strong_format.h"
 
 namespace codec::strong {
 
-// Chunks per read or write.
-inline constexpr uint32_t piece_chunks = 16;
-// The data buffer: a piece of plaintext, then the same piece encrypted with its tags (and room
-// for the header and info record ahead of the first one).
-inline constexpr uint32_t work_buffer_size =
-    piece_chunks * chunk_bytes + static_cast<uint32_t>(data_offset) + piece_chunks * (chunk_bytes + tag_bytes) + 16;
-// The small buffer: the info record in clear, then the file's keys.
+// A chunk as stored: its encrypted bytes and its tag.
+inline constexpr uint32_t sealed_chunk_bytes = chunk_bytes + static_cast<uint32_t>(tag_bytes);
+// The small buffer: the info record in clear, the file's keys, the info record as stored, and
+// the keystream of the chunk being encrypted or decrypted.
 inline constexpr uint32_t work_info_offset = 0;
 inline constexpr uint32_t work_keys_offset = 1024;
-inline constexpr uint32_t work_small_size = 2048;
+inline constexpr uint32_t work_record_offset = 1152;
+inline constexpr uint32_t work_keystream_offset = 2048;
+inline constexpr uint32_t work_small_size = 2048 + 4096;
 
 // Content chunks of a file of size bytes: at least one (an empty file has one empty chunk).
 constexpr uint64_t chunk_count(uint64_t size) { return size == 0 ? 1 : (size + chunk_bytes - 1) / chunk_bytes; }
 // The length of a version-4096 file holding size bytes.
 constexpr uint64_t file_size_for(uint64_t size) { return data_offset + size + chunk_count(size) * tag_bytes; }
 
-// The secure memory of one file, the batch's where it has a pool, wiped when the file ends
-// however it ends: the info record in clear and the file's keys; a piece of plaintext and the
-// same piece encrypted with its tags. Throws error 2 when the memory cannot be had.
+// How a file's chunks go through the piece writer: several to a piece when the writer has a
+// thread of its own (each hand-over wakes the other thread), one otherwise. lead: room before
+// the first chunk.
+struct piece_plan {
+    explicit piece_plan(uint64_t size, uint32_t lead = 0)
+        : plain_size(size), chunks(chunk_count(size)), threaded(size >= ::codec::detail::piece_writer::threaded_size),
+          per_piece(threaded ? 8 : 1), piece_data(per_piece * sealed_chunk_bytes + lead) {}
+    // The chunks of the piece that starts at chunk index, and their plain bytes when done bytes
+    // went before.
+    uint64_t chunks_from(uint64_t index) const { return std::min<uint64_t>(per_piece, chunks - index + 1); }
+    uint32_t plain_bytes(uint64_t done, uint64_t here) const {
+        return static_cast<uint32_t>(std::min<uint64_t>(plain_size - done, here * chunk_bytes));
+    }
+    uint32_t slots_size() const { return ::codec::detail::piece_writer::memory_needed(0, piece_data, threaded); }
+
+    uint64_t plain_size;
+    uint64_t chunks;
+    bool threaded;
+    uint32_t per_piece;
+    uint32_t piece_data;
+};
+
+// The secure memory of one file, the batch's where it has a pool: the small buffer, wiped when
+// the file ends however it ends, and the piece writer's slots (which the writer wipes). Throws
+// error 2 when the memory cannot be had.
 class work_memory {
 public:
     explicit work_memory(item_context& context)
-        : small_(::codec::detail::pooled(context, own_, ::codec::detail::pool_sealed, work_small_size)),
-          big_(::codec::detail::pooled(context, own_, ::codec::detail::pool_pieces, work_buffer_size)) {}
-    ~work_memory() {
-        secure_wipe(small_.data(), work_small_size);
-        secure_wipe(big_.data(), piece_chunks * chunk_bytes - plain_unused_);
-        secure_wipe(sealed(), sealed_used_);
-    }
+        : context_(context),
+          small_(::codec::detail::pooled(context, own_, ::codec::detail::pool_sealed, work_small_size)) {}
+    ~work_memory() { secure_wipe(small_.data(), work_small_size); }
     work_memory(const work_memory&) = delete;
     work_memory& operator=(const work_memory&) = delete;
 
     uint8_t* info() { return small_.data() + work_info_offset; }
     uint8_t* keys() { return small_.data() + work_keys_offset; }
-    uint8_t* plain() { return big_.data(); }
-    uint8_t* sealed() { return big_.data() + piece_chunks * chunk_bytes; }
-    // Only the parts a file of this size can touch are wiped at the end (a small file need not
-    // wipe the whole buffer). Call before the buffer is used.
-    void limit_to(uint64_t plain_size) {
-        const uint64_t plain = std::min<uint64_t>((plain_size + 15) / 16 * 16, piece_chunks * chunk_bytes);
-        plain_unused_ = static_cast<uint32_t>(piece_chunks * chunk_bytes - plain);
-        const uint64_t chunks = std::min<uint64_t>(chunk_count(plain_size), piece_chunks);
-        sealed_used_ = static_cast<uint32_t>(
-            std::min<uint64_t>(data_offset + chunks * (chunk_bytes + tag_bytes) + 16,
-                               work_buffer_size - piece_chunks * chunk_bytes));
+    uint8_t* record() { return small_.data() + work_record_offset; }
+    uint8_t* keystream() { return small_.data() + work_keystream_offset; }
+    // A piece writer for the plan: its slots are the batch's (or the file's own) secure memory.
+    ::codec::detail::piece_writer writer(FileStream& dest, const piece_plan& plan,
+                                         ::codec::detail::piece_writer::transform_fn transform, void* state) {
+        return ::codec::detail::piece_writer(
+            dest, context_.destination, nullptr, 0, plan.piece_data, plan.threaded, transform, state,
+            ::codec::detail::pooled(context_, own_, ::codec::detail::pool_pieces, plan.slots_size()));
     }
 
 private:
-    uint32_t plain_unused_ = 0;
-    uint32_t sealed_used_ = work_buffer_size - piece_chunks * chunk_bytes;
+    item_context& context_;
     ::codec::detail::secure_pool own_;
     SafeBuffer& small_;
-    SafeBuffer& big_;
 };
 
 inline void put_u64(uint8_t* p, uint64_t v) {
