@@ -283,10 +283,17 @@ void codec::erase_originals() {
     }
 }
 
+std::u16string codec::current_item_size_text() const {
+    const uint64_t size = work_.current_item_size;
+    if (current_item_index_ < 0 || size == item_context::size_unknown) return {};
+    return size_to_str2(size);
+}
+
 void codec::finish_elapsed_text() { work_.stats.elapsed = elapsed_text(now_seconds() - start_seconds_); }
 
 void codec::process_files() {
     const bool cipher_ready = varn32cipher::initialize();
+    const platform::folder_reuse folders;
     const std::size_t count = source_->known_count();
     std::u16string path, sub;
     for (int32_t index = 0;; ++index) {
@@ -306,8 +313,8 @@ void codec::process_files() {
                 if (!sub.empty() && !is_existing_directory(target)) create_directory(target);
             }
         }
-        work_.current_item_size = get_filesize(path);
-        current_item_size_text_ = size_to_str2(work_.current_item_size);
+        // Learnt from the open (no look-up of its own).
+        work_.current_item_size = item_context::size_unknown;
         select_transform_row(row_library);
         varn32cipher::select_algorithm(algorithm_number);
         varn32cipher::select_key(keys_.key_bytes());
@@ -327,7 +334,6 @@ void codec::process_files() {
         send(event_file_done);
         // A walked tree has no count beforehand: its progress is the file in work.
         if (count) send(event_overall_progress, mul_div(index + 1, 100, static_cast<int32_t>(count)));
-        current_item_size_text_.clear();
         current_item_index_ = -1;
     }
 }
@@ -366,7 +372,6 @@ void codec::thread_body() {
     start_seconds_ = now_seconds();
     sink_->set_status_timer(true);
     process_files();
-    current_item_size_text_.clear();
     current_item_index_ = -1;
     sink_->set_status_timer(false);
 

@@ -78,6 +78,8 @@ struct item_context {
     std::vector<std::u16string> swept_folders;
 
     uint64_t current_item_size = 0; // size of the file in work, counted into the statistics
+    // current_item_size before the file in work is opened (the batch learns it from the open).
+    static constexpr uint64_t size_unknown = UINT64_MAX;
     // Where the ".drp" file starts inside the source: 0, or 52,224 for the payload of a
     // self-extracting program, which is only read and need not be writable.
     uint32_t source_offset = 0;
