@@ -261,12 +261,12 @@ bool codec::outputs_durable() {
     return ok;
 }
 
-void codec::keep_all_originals() {
-    std::size_t from = 0;
+// Every original from the from'th on stays, each with its entry saying why.
+void codec::keep_originals(std::size_t from, const char16_t* reason) {
     for (;;) {
         erase_failures kept;
         for (const original_file& original : erase_list_.slice(from, erase_slice, from))
-            kept.push_back({original.path, err_erase, u"its replacement could not be made durable"});
+            kept.push_back({original.path, err_erase, reason});
         if (kept.empty()) break;
         record_erase_failures(kept);
     }
@@ -276,7 +276,11 @@ void codec::keep_all_originals() {
 // a batch of fewer originals (nearly every one) makes a single call.
 void codec::erase_originals() {
     std::size_t from = 0;
-    while (!erase_stop_requested_) {
+    for (;;) {
+        if (erase_stop_requested_) {
+            keep_originals(from, u"erasing was stopped");
+            return;
+        }
         const original_list slice = erase_list_.slice(from, erase_slice, from);
         if (slice.empty()) break;
         record_erase_failures(sink_->erase_files(slice));
@@ -381,7 +385,7 @@ void codec::thread_body() {
 
     if (!erase_list_.empty()) {
         if (outputs_durable()) erase_originals();
-        else keep_all_originals();
+        else keep_originals(0, u"its replacement could not be made durable");
         erase_list_.clear();
     }
 

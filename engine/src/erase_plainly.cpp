@@ -60,8 +60,11 @@ erase_failures erase_plainly(const original_list& originals, const std::atomic<b
     erase_failures failures;
     for (std::size_t i = 0; i < originals.size(); ++i) {
         const outcome& o = outcomes[i];
-        if (!o.tried) continue; // left by a stop
         const std::u16string& path = originals[i].path;
+        if (!o.tried) { // left by a stop: still there, in clear
+            failures.push_back({path, err_erase, u"erasing was stopped"});
+            continue;
+        }
         switch (o.result) {
         case platform::erase_result::erased: break;
         case platform::erase_result::erased_other_links:

@@ -127,7 +127,7 @@ private:
     void erase_originals();
     void record_erase_failures(const erase_failures& failures);
     bool outputs_durable();
-    void keep_all_originals();
+    void keep_originals(std::size_t from, const char16_t* reason);
     void finish_elapsed_text();
 
     std::atomic<bool> working_{false};
@@ -164,8 +164,9 @@ private:
 };
 
 // Deletes each listed file; stops early when stop becomes true. Returns every original that is
-// still there afterwards (error 13 with the system's reason) and every symbolic link whose file
-// stays (error 14).
+// still there afterwards (error 13 with the system's reason, or "erasing was stopped" for those
+// a stop left), every symbolic link whose file stays (error 14), and the other cases of
+// platform erase_original in their errors and notices, in the list's order.
 erase_failures erase_plainly(const original_list& originals, const std::atomic<bool>* stop = nullptr);
 
 // "hh:mm:ss" of a batch that took seconds: hours wrap at 24, and a seconds field of 0 shows 1.
