@@ -113,8 +113,6 @@ bool codec::start_with(const job_options& options, file_source& files, const Saf
     settings_.hint = options.hint;
     settings_.obfuscate_names = options.obfuscate_names;
     settings_.overwrite = options.overwrite;
-    // No flush per output: the erase step makes the batch's outputs durable at once.
-    settings_.durable_outputs = false;
     settings_.strong_format = options.strong_format;
 
     working_ = true;

@@ -60,7 +60,7 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
                                             settings.obfuscate_names ? &obfuscated : nullptr);
     detail::check_destination(ctx.destination, path, settings.overwrite, source.full_size());
     detail::sweep_folder_once(ctx, extract_path_from_filename(ctx.destination));
-    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+    out.create(ctx.destination, false, source.permissions());
     FileStream& dest = out.stream();
 
     // The header goes out first with a zeroed place for the sealed block, which is filled once

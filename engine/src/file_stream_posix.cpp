@@ -392,11 +392,6 @@ erase_result erase_in_folder(int folder, const std::string& leaf, const original
 
 } // namespace
 
-erase_result erase_original(const original_file& original, std::string& reason) {
-    erase_folder folder;
-    return erase_original(original, reason, folder);
-}
-
 void erase_folder::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

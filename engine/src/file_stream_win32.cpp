@@ -141,10 +141,4 @@ bool identity_of(file_handle, file_identity& identity) {
     return true;
 }
 
-erase_result erase_original(const original_file& original, std::string& reason) {
-    if (remove_file(original.path)) return erase_result::erased;
-    reason = "the file could not be deleted";
-    return erase_result::failed;
-}
-
 } // namespace codec::platform

@@ -185,7 +185,7 @@ void create_decrypted_output(item_context& ctx, const std::u16string& path, cons
     ctx.destination = folder + stored_name;
     check_destination(ctx.destination, path, settings.overwrite, source.full_size());
     sweep_folder_once(ctx, folder);
-    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+    out.create(ctx.destination, false, source.permissions());
 }
 
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite,

@@ -23,7 +23,9 @@ public:
     pending_output& operator=(const pending_output&) = delete;
 
     // Creates the temporary file for destination, open to its owner only; the finished file
-    // gets the given permission bits. Throws error 2 (detail: destination).
+    // gets the given permission bits. durable: flushed to disk before it takes its final name
+    // (a batch makes its outputs durable at once instead, one barrier per file system, before
+    // its erase step). Throws error 2 (detail: destination).
     void create(const std::u16string& destination, bool durable, uint32_t permissions);
     FileStream& stream() { return stream_; }
     // The permission bits the finished file gets (instead of those given to create).

@@ -96,7 +96,6 @@ bool sync_file_system(const std::u16string& folder);
 // the name was a symbolic link, which is gone, while the file it named is untouched. changed and
 // folder_replaced: nothing was removed. failed: reason receives the system's words.
 enum class erase_result { erased, erased_other_links, link_only, changed, folder_replaced, failed };
-erase_result erase_original(const original_file& original, std::string& reason);
 
 #if !defined(_WIN32)
 // The folder of the last original erased, kept open for the next ones of that folder (originals
@@ -115,7 +114,7 @@ private:
     int fd_ = -1;
     uint64_t device_ = 0, inode_ = 0;
 };
-// erase_original with the folder kept open in folder.
+// Erases original, with the folder kept open in folder.
 erase_result erase_original(const original_file& original, std::string& reason, erase_folder& folder);
 #endif
 

@@ -41,9 +41,6 @@ struct item_settings {
     std::u16string hint;          // stored in clear in every encrypted file (at most 63 units)
     bool obfuscate_names = false;
     bool overwrite = false;
-    // Each output is flushed to disk before it takes its final name. A batch leaves this off: it
-    // makes all its outputs durable at once, one barrier per file system, before its erase step.
-    bool durable_outputs = false;
     // Encrypt into the authenticated format (version 4096) instead of version 2048.
     bool strong_format = false;
 };

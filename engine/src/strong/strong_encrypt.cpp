@@ -69,7 +69,7 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
         encrypted_destination(path, settings.output_folder, settings.obfuscate_names ? &obfuscated : nullptr);
     d::check_destination(ctx.destination, path, settings.overwrite, source.full_size());
     d::sweep_folder_once(ctx, extract_path_from_filename(ctx.destination));
-    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+    out.create(ctx.destination, false, source.permissions());
     FileStream& dest = out.stream();
 
     // Header and info record go out with the first piece.
