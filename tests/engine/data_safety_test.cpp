@@ -50,6 +50,15 @@ protected:
         for (auto& item : job.log_items()) t.push_back(item->text);
         return t;
     }
+    // report.txt (108,894 bytes of pattern 1) and its encryption report.drp, one bit of the data
+    // flipped.
+    void make_damaged_report() {
+        write_bytes(dir / "report.txt", pattern(108894, 1));
+        run({dir / "report.txt"});
+        auto encrypted = read_bytes(dir / "report.drp");
+        encrypted[744 + 5000] ^= 0x40;
+        write_bytes(dir / "report.drp", encrypted);
+    }
     static unsigned mode_of(const fs::path& p) {
         struct stat st {};
         return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -81,11 +90,7 @@ TEST_F(DataSafety, ASourceThatGrowsWhileEncryptedFailsAndIsNeverErased) {
 }
 
 TEST_F(DataSafety, ADamagedFileNeverReplacesAnExistingOne) {
-    write_bytes(dir / "report.txt", pattern(108894, 1));
-    run({dir / "report.txt"});
-    auto encrypted = read_bytes(dir / "report.drp");
-    encrypted[744 + 5000] ^= 0x40;
-    write_bytes(dir / "report.drp", encrypted);
+    make_damaged_report();
 
     options.overwrite = true;
     for (int round = 1; round <= 2; ++round) {
@@ -100,11 +105,7 @@ TEST_F(DataSafety, ADamagedFileNeverReplacesAnExistingOne) {
 // Overwriting off, a damaged file whose name is taken writes nothing: the name is refused as
 // it is for an intact one (small files learn it only when their output is finished).
 TEST_F(DataSafety, ADamagedFileWhoseNameIsTakenIsRefusedAsExisting) {
-    write_bytes(dir / "report.txt", pattern(108894, 1));
-    run({dir / "report.txt"});
-    auto encrypted = read_bytes(dir / "report.drp");
-    encrypted[744 + 5000] ^= 0x40;
-    write_bytes(dir / "report.drp", encrypted);
+    make_damaged_report();
     run({dir / "report.drp"});
     EXPECT_EQ(texts(), std::vector<std::u16string>{u"File exists already [" + u16(dir / "report.txt") + u"]"});
     EXPECT_EQ(read_bytes(dir / "report.txt"), pattern(108894, 1));
