@@ -2,8 +2,8 @@
 # Sets up the machine, builds and runs every test. Usage: scripts/test.sh [--sanitize|--tsan]
 #   --sanitize  headless build under AddressSanitizer + UndefinedBehaviorSanitizer
 #   --tsan      headless build under ThreadSanitizer, running the threaded tests (batch worker,
-#               the writer thread of encryption and decryption in both formats, command-line
-#               program, sounds, companion eraser)
+#               its erasers, the writer thread of encryption and decryption in both formats,
+#               command-line program, sounds, companion eraser)
 # Tests run with a private HOME and XDG folders, so nothing reaches the real user's files.
 set -euo pipefail
 ctest_filter=()
@@ -22,7 +22,7 @@ elif [[ "${1:-}" == "--tsan" ]]; then
   "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQL_TSAN=ON \
     -DQL_BUILD_GUI=OFF -DQL_BUILD_SFX=OFF -DQL_BUILD_BENCH=OFF
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-  ctest_filter=(-R '^(engine_batch_job_tests|engine_file_item_tests|engine_data_safety_tests|engine_strong_format_tests|cli_tests|sound_tests|audio_layer_tests|scourmill_tests)\.')
+  ctest_filter=(-R '^(engine_batch_job_tests|engine_file_item_tests|engine_data_safety_tests|engine_file_walk_tests|engine_strong_format_tests|cli_tests|sound_tests|audio_layer_tests|scourmill_tests)\.')
   label="TSan: "
 else
   build=$root/build

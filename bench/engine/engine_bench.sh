@@ -5,7 +5,9 @@
 #     `dd bs=64k` copying it and `age` encrypting it;
 #   a tree of TREE_FILES files of 100 B to 20 KB in folders of 100: the CLI encrypting and
 #     decrypting it in place, without and with --erase-originals, against `cp -r`,
-#     `cp -r && sync` and `tar c | age`;
+#     `cp -r && sync` and `tar c | age`; the erasing runs also against `rm -rf` of the tree (the
+#     floor of removing files on this disk: a file system mounted with `discard` waits on every
+#     removal) and `cp -r && sync && rm -rf`;
 #   MANY_FILES files of 100 B: the CLI's peak memory encrypting and decrypting them (one run each).
 # Prints each measurement, the CLI's peak memory and the ratios against their goals.
 #
@@ -69,11 +71,14 @@ if ((tree_files > 0)); then
   cat_tree() { find "$1" -type f -exec cat {} + > /dev/null; }
   cat_tree "$work/tree"; cat_tree "$work/enc"
   restore() { rm -rf "$work/$1"; cp -r "$work/$1.pristine" "$work/$1"; cat_tree "$work/$1"; }
-  cp_runs=() cps_runs=() tar_runs=() tenc_runs=() tdec_runs=() tence_runs=() tdece_runs=()
+  cp_runs=() cps_runs=() cpsr_runs=() rm_runs=() tar_runs=() tenc_runs=() tdec_runs=() tence_runs=() tdece_runs=()
   for ((i = 0; i < runs; i++)); do
     cp_runs+=("$(timed 'rm -rf "$work/copy"' cp -r "$work/tree" "$work/copy")")
     cps_runs+=("$(timed 'rm -rf "$work/copy"' sh -c 'cp -r "$1" "$2" && sync' sh "$work/tree" "$work/copy")")
+    cpsr_runs+=("$(timed 'rm -rf "$work/copy"' sh -c 'cp -r "$1" "$2" && sync && rm -rf "$2"' sh "$work/tree" "$work/copy")")
     tar_runs+=("$(timed 'rm -f "$work/tree.tar.age"' sh -c 'tar cf - -C "$1" tree | age -r "$2" -o "$1/tree.tar.age"' sh "$work" "$recipient")")
+    # tar reads the tree: removed only after it (the next run puts it back).
+    rm_runs+=("$(timed 'restore tree' rm -rf "$work/tree")")
     # Each run starts from the pristine trees: the erasing runs leave only their outputs.
     tenc_runs+=("$(timed 'restore tree' "$cli" --quiet --password-file "$work/pw" "$work/tree")")
     tdec_runs+=("$(timed 'restore enc' "$cli" --quiet --password-file "$work/pw" "$work/enc")")
@@ -88,6 +93,7 @@ if ((tree_files > 0)); then
   produced=$(find "$work/enc" -type f -name '*.drp' | wc -l)
   [ "$produced" -eq "$tree_files" ] || { echo "engine_bench: the encrypted tree holds $produced files" >&2; exit 1; }
   cp_time=$(median "${cp_runs[@]}") cps_time=$(median "${cps_runs[@]}") tar_time=$(median "${tar_runs[@]}")
+  cpsr_time=$(median "${cpsr_runs[@]}") rm_time=$(median "${rm_runs[@]}")
   tenc_time=$(median "${tenc_runs[@]}") tdec_time=$(median "${tdec_runs[@]}")
   tence_time=$(median "${tence_runs[@]}") tdece_time=$(median "${tdece_runs[@]}")
   tenc_peak=$(peak_kib "$cli" --quiet --password-file "$work/pw" "$work/tree")
@@ -99,14 +105,16 @@ if ((tree_files > 0)); then
   echo "engine_bench: a tree of $tree_files files of 100 B to 20 KB ($tree_mib MiB), AES, median of $runs runs"
   printf '  cp -r                            %7.3f s\n' "$cp_time"
   printf '  cp -r && sync                    %7.3f s\n' "$cps_time"
+  printf '  rm -rf                           %7.3f s\n' "$rm_time"
+  printf '  cp -r && sync && rm -rf          %7.3f s\n' "$cpsr_time"
   printf '  tar c | age                      %7.3f s\n' "$tar_time"
   printf '  quenderlock encrypt              %7.3f s   %sx cp -r (goal <= 1.5)   %sx tar|age\n' \
     "$tenc_time" "$(ratio "$tenc_time" "$cp_time")" "$(ratio "$tenc_time" "$tar_time")"
   printf '  quenderlock decrypt              %7.3f s   %sx cp -r\n' "$tdec_time" "$(ratio "$tdec_time" "$cp_time")"
-  printf '  quenderlock encrypt, erasing     %7.3f s   %sx cp -r && sync (goal <= 2)\n' \
-    "$tence_time" "$(ratio "$tence_time" "$cps_time")"
-  printf '  quenderlock decrypt, erasing     %7.3f s   %sx cp -r && sync (goal <= 2)\n' \
-    "$tdece_time" "$(ratio "$tdece_time" "$cps_time")"
+  printf '  quenderlock encrypt, erasing     %7.3f s   %sx cp -r && sync (goal <= 2)   %sx cp -r && sync && rm -rf\n' \
+    "$tence_time" "$(ratio "$tence_time" "$cps_time")" "$(ratio "$tence_time" "$cpsr_time")"
+  printf '  quenderlock decrypt, erasing     %7.3f s   %sx cp -r && sync (goal <= 2)   %sx cp -r && sync && rm -rf\n' \
+    "$tdece_time" "$(ratio "$tdece_time" "$cps_time")" "$(ratio "$tdece_time" "$cpsr_time")"
   printf '  CLI peak memory                  %7s MiB encrypting, %s MiB erasing, %s MiB decrypting and erasing (goal <= 16)\n' \
     "$(mib "$tenc_peak")" "$(mib "$tence_peak")" "$(mib "$tdec_peak")"
 fi

@@ -113,8 +113,6 @@ bool codec::start_with(const job_options& options, file_source& files, const Saf
     settings_.hint = options.hint;
     settings_.obfuscate_names = options.obfuscate_names;
     settings_.overwrite = options.overwrite;
-    // No flush per output: the erase step makes the batch's outputs durable at once.
-    settings_.durable_outputs = false;
     settings_.strong_format = options.strong_format;
 
     working_ = true;
@@ -261,12 +259,12 @@ bool codec::outputs_durable() {
     return ok;
 }
 
-void codec::keep_all_originals() {
-    std::size_t from = 0;
+// Every original from the from'th on stays, each with its entry saying why.
+void codec::keep_originals(std::size_t from, const char16_t* reason) {
     for (;;) {
         erase_failures kept;
         for (const original_file& original : erase_list_.slice(from, erase_slice, from))
-            kept.push_back({original.path, err_erase, u"its replacement could not be made durable"});
+            kept.push_back({original.path, err_erase, reason});
         if (kept.empty()) break;
         record_erase_failures(kept);
     }
@@ -276,17 +274,28 @@ void codec::keep_all_originals() {
 // a batch of fewer originals (nearly every one) makes a single call.
 void codec::erase_originals() {
     std::size_t from = 0;
-    while (!erase_stop_requested_) {
+    for (;;) {
+        if (erase_stop_requested_) {
+            keep_originals(from, u"erasing was stopped");
+            return;
+        }
         const original_list slice = erase_list_.slice(from, erase_slice, from);
         if (slice.empty()) break;
         record_erase_failures(sink_->erase_files(slice));
     }
 }
 
+std::u16string codec::current_item_size_text() const {
+    const uint64_t size = work_.current_item_size;
+    if (current_item_index_ < 0 || size == item_context::size_unknown) return {};
+    return size_to_str2(size);
+}
+
 void codec::finish_elapsed_text() { work_.stats.elapsed = elapsed_text(now_seconds() - start_seconds_); }
 
 void codec::process_files() {
     const bool cipher_ready = varn32cipher::initialize();
+    const platform::folder_reuse folders;
     const std::size_t count = source_->known_count();
     std::u16string path, sub;
     for (int32_t index = 0;; ++index) {
@@ -306,8 +315,8 @@ void codec::process_files() {
                 if (!sub.empty() && !is_existing_directory(target)) create_directory(target);
             }
         }
-        work_.current_item_size = get_filesize(path);
-        current_item_size_text_ = size_to_str2(work_.current_item_size);
+        // Learnt from the open (no look-up of its own).
+        work_.current_item_size = item_context::size_unknown;
         select_transform_row(row_library);
         varn32cipher::select_algorithm(algorithm_number);
         varn32cipher::select_key(keys_.key_bytes());
@@ -327,7 +336,6 @@ void codec::process_files() {
         send(event_file_done);
         // A walked tree has no count beforehand: its progress is the file in work.
         if (count) send(event_overall_progress, mul_div(index + 1, 100, static_cast<int32_t>(count)));
-        current_item_size_text_.clear();
         current_item_index_ = -1;
     }
 }
@@ -366,7 +374,6 @@ void codec::thread_body() {
     start_seconds_ = now_seconds();
     sink_->set_status_timer(true);
     process_files();
-    current_item_size_text_.clear();
     current_item_index_ = -1;
     sink_->set_status_timer(false);
 
@@ -376,7 +383,7 @@ void codec::thread_body() {
 
     if (!erase_list_.empty()) {
         if (outputs_durable()) erase_originals();
-        else keep_all_originals();
+        else keep_originals(0, u"its replacement could not be made durable");
         erase_list_.clear();
     }
 

@@ -1,43 +1,14 @@
 #include "codec/collected_originals.h"
 
+#include <cstring>
 #include <functional>
+
+#include "varn32/paths.h"
 
 namespace codec {
 namespace {
 
 std::size_t hash_of(std::u16string_view path) { return std::hash<std::u16string_view>{}(path); }
-
-void append_units(std::string& to, std::u16string_view text) {
-    for (const char16_t c : text) {
-        if (c < 0x80) {
-            to.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            to.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            to.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            to.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            to.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            to.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-}
-
-std::u16string units_of(const char* from) {
-    std::u16string text;
-    const auto* p = reinterpret_cast<const unsigned char*>(from);
-    while (*p) {
-        if (*p < 0x80) {
-            text.push_back(*p++);
-        } else if (*p < 0xE0) {
-            text.push_back(static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)));
-            p += 2;
-        } else {
-            text.push_back(static_cast<char16_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
-            p += 3;
-        }
-    }
-    return text;
-}
 
 } // namespace
 
@@ -63,7 +34,8 @@ std::u16string_view collected_originals::folder_of(const entry& e) const {
 }
 
 std::u16string collected_originals::name_of(const entry& e) const {
-    return units_of(names_[e.name / name_block].c_str() + e.name % name_block);
+    const char* bytes = names_[e.name / name_block].c_str() + e.name % name_block;
+    return path_from_native(std::string_view(bytes, std::strlen(bytes)));
 }
 
 std::size_t collected_originals::path_hash(const entry& e) const {
@@ -98,14 +70,14 @@ uint32_t collected_originals::store_folder(std::u16string_view folder, const ori
     return static_cast<uint32_t>(folders_.size() - 1);
 }
 
-uint32_t collected_originals::store_name(std::u16string_view name) {
-    if (names_.empty() || names_.back().size() + 3 * name.size() + 1 > name_block) {
+uint32_t collected_originals::store_name(const std::string& bytes) {
+    if (names_.empty() || names_.back().size() + bytes.size() + 1 > name_block) {
         names_.emplace_back();
         names_.back().reserve(name_block);
     }
     std::string& block = names_.back();
     const uint32_t at = static_cast<uint32_t>((names_.size() - 1) * name_block + block.size());
-    append_units(block, name);
+    block += bytes;
     block.push_back(0);
     return at;
 }
@@ -150,11 +122,14 @@ void collected_originals::add(const original_file& original, const std::u16strin
     const std::u16string_view path = original.path;
     const std::size_t slash = path.rfind(u'/');
     const std::size_t name_from = slash == std::u16string_view::npos ? 0 : slash + 1;
+    // A name without file-system bytes names no file: there is nothing to erase.
+    std::string name_bytes;
+    if (!path_to_native(path.substr(name_from), name_bytes) || name_bytes.size() >= name_block) return;
     entry e;
     e.identity = original.identity;
     e.output_hash = output_hash;
     e.folder = store_folder(path.substr(0, name_from), original);
-    e.name = store_name(path.substr(name_from));
+    e.name = store_name(name_bytes);
     entries_.push_back(e);
     ++live_;
     // At most half full, so probes stay short.

@@ -12,6 +12,7 @@
 #include "codec/transform.h"
 #include "item_work.h"
 #include "piece_writer.h"
+#include "varn32/files.h"
 #include "varn32/paths.h"
 #include "varn32cipher/safe_buffer.h"
 #include "varn32cipher/varn32cipher.h"
@@ -25,6 +26,7 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     const uint32_t base = ctx.source_offset;
     // The data is read straight into the writer's slots: the stream needs no buffer of its own.
     detail::open_source(source, path, base == 0, 0);
+    detail::note_item_size(ctx, source);
 #if !defined(VARN32_CIPHER_COMPACT)
     // The self-extracting stub reads only the compatible format.
     if (base == 0 && ctx.strong_decrypt && detail::is_strong_file(source)) {
@@ -108,7 +110,11 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
 #endif
     if (written != fields.plain_size || crc != fields.checksum) {
         // A damaged file still leaves its output, for what can be saved from it; never over an
-        // existing file.
+        // existing file. A small file's destination was not looked up beforehand: taken, with
+        // overwriting off, it fails as it would have before anything was written.
+#if !defined(VARN32_CIPHER_COMPACT)
+        if (!settings.overwrite && file_or_dir_exists(ctx.destination)) throw err_exception(err_exists, ctx.destination);
+#endif
         throw err_exception(err_checksum, out.commit_damaged());
     }
     out.commit(settings.overwrite);

@@ -26,6 +26,7 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     const item_settings& settings = *ctx.settings;
     // The data is read straight into the writer's slots: the stream needs no buffer of its own.
     detail::open_source(source, path, true, 0);
+    detail::note_item_size(ctx, source);
     if (settings.strong_format) {
         // Without the authenticated format built in, no file is written in the wrong one.
         if (!ctx.strong_encrypt) throw err_exception(err_version);
@@ -50,16 +51,16 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     detail::secure_pool own;
     uint8_t* sealed = detail::pooled(ctx, own, detail::pool_sealed, format::sealed_size).data();
     const detail::wipe_on_exit sealed_wipe{sealed, format::sealed_size};
-    if (!platform::random_bytes(sealed, format::sealed_size)) throw err_exception(err_open);
+    if (!platform::reserved_random_bytes(sealed, format::sealed_size)) throw err_exception(err_open);
     format::write_sealed_verifier(sealed, ctx.keys->verifier_text());
 
     std::u16string obfuscated;
     if (settings.obfuscate_names) obfuscated = obfuscated_name();
     ctx.destination = encrypted_destination(path, settings.output_folder,
                                             settings.obfuscate_names ? &obfuscated : nullptr);
-    detail::check_destination(ctx.destination, path, settings.overwrite);
+    detail::check_destination(ctx.destination, path, settings.overwrite, source.full_size());
     detail::sweep_folder_once(ctx, extract_path_from_filename(ctx.destination));
-    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+    out.create(ctx.destination, false, source.permissions());
     FileStream& dest = out.stream();
 
     // The header goes out first with a zeroed place for the sealed block, which is filled once
@@ -122,7 +123,7 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     secure_wipe(lead.data(), lead.size());
     // A source that shrank while it was read would give a file that cannot decrypt; one that
     // grew or was rewritten would lose what changed (and its original would be erased).
-    if (done != plain_size || source.ChangedSinceOpen() || !source.Identity(ctx.original))
+    if (done != plain_size || !source.Identity(ctx.original) || source.ChangedSinceOpen(ctx.original.identity))
         throw err_exception(err_read, path);
 
     if (!sealed_in_lead) {

@@ -27,6 +27,7 @@ void FileStream::reset() {
     access_ = 0;
     creation_ = 0;
     write_through_ = false;
+    surely_writable_ = false;
     buffer_.Release();
 }
 
@@ -50,6 +51,7 @@ bool FileStream::Open(const std::u16string& path, bool sequential, int access, i
     modified_ = facts.modified;
     folder_device_ = facts.folder_device;
     folder_inode_ = facts.folder_inode;
+    surely_writable_ = facts.surely_writable;
     access_ = access;
     creation_ = creation;
     write_through_ = (attributes & attr_write_through) != 0;
@@ -100,11 +102,8 @@ bool FileStream::SetPermissions(uint32_t permissions) {
     return is_open() && platform::set_permissions(handle_, permissions);
 }
 
-bool FileStream::ChangedSinceOpen() const {
-    platform::file_facts facts;
-    facts.size = full_size_;
-    facts.modified = modified_;
-    return !is_open() || platform::changed_since(handle_, facts);
+bool FileStream::ChangedSinceOpen(const file_identity& now) const {
+    return static_cast<uint64_t>(now.size) != full_size_ || now.modified_ns != modified_;
 }
 
 bool FileStream::Identity(original_file& original) const {

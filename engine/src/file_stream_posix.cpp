@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "codec/stat_identity.h"
@@ -29,24 +30,98 @@ int64_t nanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 10000
 
 int64_t modified_of(const struct stat& st) { return nanoseconds(st.st_mtim); }
 
-// Opens the folder part of a path (name: the file system's bytes); leaf receives the last
-// component. The file is then opened relative to that folder, so the folder recorded is the one
-// the file was really found in.
-int open_parent(const std::string& name, std::string& leaf) {
+// Splits a path (the file system's bytes) into its folder and its last component.
+bool split_path(const std::string& name, std::string& folder, std::string& leaf) {
     const std::size_t slash = name.find_last_of('/');
-    std::string folder;
     if (slash == std::string::npos) {
-        folder = ".";
+        folder.assign(1, '.');
         leaf = name;
     } else {
-        folder = slash == 0 ? std::string("/") : name.substr(0, slash);
-        leaf = name.substr(slash + 1);
+        folder.assign(name, 0, slash == 0 ? 1 : slash);
+        leaf.assign(name, slash + 1);
     }
-    if (leaf.empty()) return -1;
+    return !leaf.empty();
+}
+
+int open_folder(const std::string& folder) {
     int fd;
     do fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// Opens the folder part of a path; leaf receives the last component. The file is then opened
+// relative to that folder, so the folder recorded is the one the file was really found in.
+int open_parent(const std::string& name, std::string& leaf) {
+    std::string folder;
+    if (!split_path(name, folder, leaf)) return -1;
+    return open_folder(folder);
+}
+
+} // namespace
+
+struct folder_reuse::folder {
+    std::string path;
+    int fd = -1;
+    struct stat st {};
+    bool read_only = false;
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        path.clear();
+    }
+};
+
+namespace {
+
+thread_local folder_reuse* active_reuse = nullptr;
+thread_local uid_t reuse_user = 0; // the real user, asked once per folder_reuse
+
+// The open folder of path while a folder_reuse lives (nullptr without one, or when it cannot be
+// opened); leaf receives the last component.
+folder_reuse::folder* reused_folder(folder_reuse::folder* slots, const std::string& name, std::string& leaf) {
+    std::string path;
+    if (!split_path(name, path, leaf)) return nullptr;
+    for (int i = 0; i < 2; ++i)
+        if (slots[i].fd >= 0 && slots[i].path == path) {
+            if (i == 1) std::swap(slots[0], slots[1]); // the most recent first
+            return &slots[0];
+        }
+    folder_reuse::folder opened;
+    opened.fd = open_folder(path);
+    if (opened.fd < 0) return nullptr;
+    struct statvfs system {};
+    if (::fstat(opened.fd, &opened.st) != 0 || ::fstatvfs(opened.fd, &system) != 0) {
+        opened.close();
+        return nullptr;
+    }
+    opened.path = std::move(path);
+    opened.read_only = (system.f_flag & ST_RDONLY) != 0;
+    slots[1].close();
+    slots[1] = slots[0];
+    slots[0] = opened;
+    return &slots[0];
+}
+
+// What opening needs to know of an open file: its type, owner, bits, size and modification time
+// (in st), and whether it may be immutable (also when the system does not tell).
+bool query_open_file(int fd, struct stat& st, bool& may_be_immutable) {
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_MTIME, &sx) != 0)
+        return false;
+    st.st_mode = sx.stx_mode;
+    st.st_uid = sx.stx_uid;
+    st.st_size = static_cast<off_t>(sx.stx_size);
+    st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
+    st.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
+    may_be_immutable = (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) == 0 || (sx.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
+    return true;
+}
+
+void note_folder(const struct stat& folder, file_facts* facts) {
+    if (!facts) return;
+    facts->folder_device = static_cast<uint64_t>(folder.st_dev);
+    facts->folder_inode = static_cast<uint64_t>(folder.st_ino);
 }
 
 void fill_facts(const struct stat& st, file_facts* facts) {
@@ -61,6 +136,18 @@ void fill_facts(const struct stat& st, file_facts* facts) {
 constexpr off_t sequential_hint_size = 1 << 20;
 
 } // namespace
+
+folder_reuse::folder_reuse() : outer_(active_reuse), slots_(new folder[2]) {
+    active_reuse = this;
+    reuse_user = ::getuid();
+}
+
+folder_reuse::~folder_reuse() {
+    active_reuse = outer_;
+    slots_[0].close();
+    slots_[1].close();
+    delete[] slots_;
+}
 
 bool open_file(const std::u16string& path, int access, int creation, bool sequential, file_handle& handle,
                file_facts* facts, uint32_t permissions) {
@@ -77,12 +164,22 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
     // A FIFO or a device would block or never end: open without waiting, keep regular files
     // only. On a regular file the flag changes nothing, so it stays set.
     flags |= O_NONBLOCK;
-    // A file read is opened relative to its folder, whose identity is recorded with the file's.
+    const mode_t mode = static_cast<mode_t>(permissions & 07777);
+    // A file read is opened relative to its folder, whose identity is recorded with the file's;
+    // so is a new file while folders are reused (its file system is its folder's).
     const bool reading = access != 1 && creation == 2;
+    folder_reuse::folder* reused = nullptr;
+    std::string leaf;
+    if (active_reuse && (reading || creation == 3)) {
+        reused = reused_folder(active_reuse->slots(), name, leaf);
+        if (!reused && reading) return false;
+    }
     int folder = -1;
     struct stat folder_st {};
-    std::string leaf;
-    if (reading) {
+    if (reused) {
+        folder = reused->fd;
+        folder_st = reused->st;
+    } else if (reading) {
         folder = open_parent(name, leaf);
         if (folder < 0) return false;
         if (::fstat(folder, &folder_st) != 0) {
@@ -91,36 +188,37 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
         }
     }
     int fd;
-    do fd = reading ? ::openat(folder, leaf.c_str(), flags) : ::open(name.c_str(), flags, static_cast<mode_t>(permissions & 07777));
+    do fd = folder >= 0 ? ::openat(folder, leaf.c_str(), flags, mode) : ::open(name.c_str(), flags, mode);
     while (fd < 0 && errno == EINTR);
-    if (folder >= 0) ::close(folder);
+    if (folder >= 0 && !reused) ::close(folder);
     if (fd < 0) return false;
     struct stat st {};
     if (creation == 3) {
         // A file this call created is a new regular file: nothing to check, nothing to tell but
-        // that it is empty.
-        if (facts) *facts = file_facts{0, permissions & 0777, 0};
+        // that it is empty (and where it is, when known).
+        if (facts) {
+            *facts = file_facts{0, permissions & 0777, 0};
+            if (reused) note_folder(folder_st, facts);
+        }
     } else {
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        bool may_be_immutable = true;
+        if (!query_open_file(fd, st, may_be_immutable) || !S_ISREG(st.st_mode)) {
             ::close(fd);
             return false;
         }
         fill_facts(st, facts);
         if (facts && reading) {
-            facts->folder_device = static_cast<uint64_t>(folder_st.st_dev);
-            facts->folder_inode = static_cast<uint64_t>(folder_st.st_ino);
+            note_folder(folder_st, facts);
+            // The access test would grant reading and writing: the real user owns the file, its
+            // owner's bits allow both, it is not immutable and the file system takes writes.
+            facts->surely_writable = reused && !reused->read_only && !may_be_immutable && st.st_uid == reuse_user &&
+                                     (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
         }
         if (sequential && access != 1 && st.st_size >= sequential_hint_size)
             ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     handle = fd;
     return true;
-}
-
-bool changed_since(file_handle handle, const file_facts& facts) {
-    struct stat st {};
-    if (::fstat(fd_of(handle), &st) != 0) return true;
-    return static_cast<uint64_t>(st.st_size) != facts.size || modified_of(st) != facts.modified;
 }
 
 bool identity_of(file_handle handle, file_identity& identity) {
@@ -288,11 +386,6 @@ erase_result erase_in_folder(int folder, const std::string& leaf, const original
 }
 
 } // namespace
-
-erase_result erase_original(const original_file& original, std::string& reason) {
-    erase_folder folder;
-    return erase_original(original, reason, folder);
-}
 
 void erase_folder::close() {
     if (fd_ >= 0) ::close(fd_);

@@ -50,14 +50,6 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
     return true;
 }
 
-bool changed_since(file_handle handle, const file_facts& facts) {
-    file_facts now;
-    FILETIME written;
-    if (!handle_size(handle, now.size) || !GetFileTime(native(handle), nullptr, nullptr, &written)) return true;
-    now.modified = static_cast<int64_t>((uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime);
-    return now.size != facts.size || now.modified != facts.modified;
-}
-
 // Windows files carry no permission bits; the folder's inherited access applies.
 bool set_permissions(file_handle, uint32_t) { return true; }
 
@@ -147,12 +139,6 @@ bool sync_file_system(const std::u16string&) { return true; }
 bool identity_of(file_handle, file_identity& identity) {
     identity = {};
     return true;
-}
-
-erase_result erase_original(const original_file& original, std::string& reason) {
-    if (remove_file(original.path)) return erase_result::erased;
-    reason = "the file could not be deleted";
-    return erase_result::failed;
 }
 
 } // namespace codec::platform

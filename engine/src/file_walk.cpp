@@ -9,6 +9,7 @@
 
 #include "codec/file_item.h"
 #include "varn32/files.h"
+#include "varn32/folder_entries.h"
 #include "varn32/paths.h"
 
 namespace codec {
@@ -106,16 +107,9 @@ bool file_walk::next(std::u16string& path, std::u16string& subfolder) {
             const char* name = l.entries.c_str() + l.at + 1;
             l.at += 2 + std::strlen(name);
             std::u16string full = l.prefix + path_from_native(name);
-            bool folder = type == DT_DIR;
-            if (type == DT_UNKNOWN || type == DT_LNK) {
-                // A link counts by what it reaches (a dangling or looping one is a file that will
-                // fail to open); a link to a folder leads out of the tree and is passed over.
-                struct stat st {};
-                const bool reached = ::fstatat(l.fd, name, &st, 0) == 0;
-                if (reached && S_ISDIR(st.st_mode) && type == DT_LNK) continue;
-                folder = reached && S_ISDIR(st.st_mode);
-            }
-            if (!folder) {
+            const varn32::entry_kind kind = varn32::walk_entry_kind(l.fd, name, type);
+            if (kind == varn32::entry_kind::passed_over) continue;
+            if (kind == varn32::entry_kind::file) {
                 if (take(std::move(full), l.subfolder, path, subfolder)) return true;
                 continue;
             }

@@ -10,11 +10,35 @@
 #include "codec/transform.h"
 #include "varn32cipher/varn32cipher.h"
 #include "platform_file.h"
+#if !defined(VARN32_CIPHER_COMPACT)
+#include "random_bytes.h"
+#endif
 #include "varn32/files.h"
 #include "varn32/paths.h"
 #include "varn32/random.h"
 
 namespace codec::detail {
+#if !defined(VARN32_CIPHER_COMPACT)
+namespace {
+
+// 16 random hex digits for a hidden partial name.
+std::u16string part_digits() {
+    uint8_t bytes[8];
+    if (!platform::reserved_random_bytes(bytes, sizeof bytes)) return random_string(16);
+    static constexpr char16_t hex[] = u"0123456789abcdef";
+    std::u16string digits;
+    for (const uint8_t b : bytes) {
+        digits.push_back(hex[b >> 4]);
+        digits.push_back(hex[b & 15]);
+    }
+    return digits;
+}
+
+} // namespace
+#else
+// The self-extracting stub, tight on room, has no reserve.
+inline std::u16string part_digits() { return random_string(16); }
+#endif
 
 void pending_output::create(const std::u16string& destination, bool durable, uint32_t permissions) {
     destination_ = destination;
@@ -23,7 +47,7 @@ void pending_output::create(const std::u16string& destination, bool durable, uin
     const uint32_t attributes = FileStream::attr_normal | (durable ? FileStream::attr_write_through : 0u);
     // A hidden name of fixed length, so a destination name near the length limit still works.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        temporary_ = folder + u".ql-" + random_string(16) + u".part";
+        temporary_ = folder + u".ql-" + part_digits() + u".part";
         // Never wider than the finished file, and never open to others while partial.
         created_permissions_ = permissions_ & 0600;
         if (stream_.Open(temporary_, true, FileStream::write_access, FileStream::create_new, attributes, 0,
@@ -40,9 +64,11 @@ void pending_output::close(uint32_t truncate_position) {
     // The complete file may open up to its source's bits (the owner's were set at creation).
     bool ok = permissions_ == created_permissions_ || stream_.SetPermissions(permissions_);
 #if !defined(VARN32_CIPHER_COMPACT)
-    // The file system it went to, for the batch's one durability barrier.
+    // The file system it went to, for the batch's one durability barrier: its folder's, when
+    // the file was created in a folder known by then.
+    device_ = stream_.folder_device();
     original_file written;
-    if (stream_.Identity(written)) device_ = written.identity.device;
+    if (device_ == 0 && stream_.Identity(written)) device_ = written.identity.device;
 #endif
     if (!stream_.Close(truncate_position)) ok = false;
     if (!ok) throw err_exception(err_write, destination_);
@@ -158,12 +184,18 @@ void create_decrypted_output(item_context& ctx, const std::u16string& path, cons
     const std::u16string folder =
         settings.output_folder.empty() ? extract_path_from_filename(path) : settings.output_folder;
     ctx.destination = folder + stored_name;
-    check_destination(ctx.destination, path, settings.overwrite);
+    check_destination(ctx.destination, path, settings.overwrite, source.full_size());
     sweep_folder_once(ctx, folder);
-    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+    out.create(ctx.destination, false, source.permissions());
 }
 
-void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite) {
+void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite,
+                       uint64_t source_size) {
+#if !defined(VARN32_CIPHER_COMPACT)
+    if (!overwrite && source_size < late_refusal_size) return;
+#else
+    (void)source_size; // the self-extracting stub, tight on room, looks up every name
+#endif
     if (!file_or_dir_exists(destination)) return;
     if (!overwrite) throw err_exception(err_exists, destination);
     // Replacing the file being read would destroy it (and the erase step would then remove the
@@ -172,9 +204,20 @@ void check_destination(const std::u16string& destination, const std::u16string& 
 }
 
 void open_source(FileStream& source, const std::u16string& path, bool test_access, uint32_t capacity) {
+    // The access test runs only where opening could not tell (most files need none); a file
+    // that does not open is tested too, so a denied one still fails as denied.
+#if !defined(VARN32_CIPHER_COMPACT)
+    const bool opened = source.Open(path, true, FileStream::read_access, FileStream::open_existing, 0, capacity);
+    if (test_access && !source.surely_writable() && platform::access_denied(path)) {
+        source.Close();
+        throw err_exception(err_no_access);
+    }
+    if (!opened) throw err_exception(err_open);
+#else // the self-extracting stub, tight on room, tests every file first
     if (test_access && platform::access_denied(path)) throw err_exception(err_no_access);
     if (!source.Open(path, true, FileStream::read_access, FileStream::open_existing, 0, capacity))
         throw err_exception(err_open);
+#endif
 }
 
 void open_sealed_block(FileStream& source, uint32_t base, const derived_keys& keys, format::header_info& header,
@@ -255,6 +298,10 @@ void record_success(item_context& context, const std::u16string& source, bool en
 
 void record_failure(item_context& context, const std::u16string& source, const std::u16string& text,
                     bool encrypting) {
+#if !defined(VARN32_CIPHER_COMPACT)
+    // A file that failed before it was opened is looked up now.
+    if (context.current_item_size == item_context::size_unknown) context.current_item_size = get_filesize(source);
+#endif
     auto item = new_entry(context, source, text);
     item.destination_path = log_text_error;
     item.destination_name = log_text_error;

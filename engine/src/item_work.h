@@ -23,7 +23,9 @@ public:
     pending_output& operator=(const pending_output&) = delete;
 
     // Creates the temporary file for destination, open to its owner only; the finished file
-    // gets the given permission bits. Throws error 2 (detail: destination).
+    // gets the given permission bits. durable: flushed to disk before it takes its final name
+    // (a batch makes its outputs durable at once instead, one barrier per file system, before
+    // its erase step). Throws error 2 (detail: destination).
     void create(const std::u16string& destination, bool durable, uint32_t permissions);
     FileStream& stream() { return stream_; }
     // The permission bits the finished file gets (instead of those given to create).
@@ -90,14 +92,25 @@ void create_decrypted_output(item_context& context, const std::u16string& path, 
                              FileStream& source, pending_output& out);
 
 // Checks the destination before anything is written: error 4 when it exists and overwriting is
-// off; error 3 when it exists but cannot be replaced (a folder, or the source itself).
-void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite);
+// off; error 3 when it exists but cannot be replaced (a folder, or the source itself). With
+// overwriting off and a source of fewer than late_refusal_size bytes it looks nothing up: the
+// move to the final name refuses a taken name with the same error 4, at the cost of little work.
+void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite,
+                       uint64_t source_size);
+inline constexpr uint64_t late_refusal_size = 1 << 20;
 
 // Error 1 when the source denies reading and writing (tested unless test_access is false);
 // error 2 when it cannot be opened. capacity: the stream's own data buffer (0 for none, when the
 // caller reads into buffers of its own).
 void open_source(FileStream& source, const std::u16string& path, bool test_access = true,
                  uint32_t capacity = chunk_size);
+
+// The size of the file in work, when the batch left it to be learnt from the open source.
+inline void note_item_size([[maybe_unused]] item_context& context, [[maybe_unused]] const FileStream& source) {
+#if !defined(VARN32_CIPHER_COMPACT) // the self-extracting stub has no batch
+    if (context.current_item_size == item_context::size_unknown) context.current_item_size = source.full_size();
+#endif
+}
 
 // Reads the header at base and the sealed block that follows, selects the file's cipher with
 // keys and decrypts the block into sealed (format::sealed_size bytes of the caller's secure

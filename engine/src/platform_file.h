@@ -20,9 +20,33 @@ struct file_facts {
     uint64_t size = 0;
     uint32_t permissions = 0; // POSIX permission bits (0 where the system has none)
     int64_t modified = 0;     // last modification, nanoseconds since 1970
-    // The folder the file was opened in (files opened for reading only; 0 where unknown).
+    // The folder the file was opened in (files opened for reading, and files created while a
+    // folder_reuse lives; 0 where unknown).
     uint64_t folder_device = 0;
     uint64_t folder_inode = 0;
+    // Reading and writing are certainly allowed (the owner's bits grant both on a writable file
+    // system, read while a folder_reuse lives): no access test needed. False says nothing.
+    bool surely_writable = false;
+};
+
+// While one lives on a thread, the files read and created there are opened relative to their
+// folder, which stays open from one file to the next of that folder (a batch goes folder by
+// folder): one open and one check of the folder per folder instead of per file. A folder
+// renamed or replaced meanwhile is the one still used, and the one recorded for the files read
+// in it.
+class folder_reuse {
+public:
+    folder_reuse();
+    ~folder_reuse();
+    folder_reuse(const folder_reuse&) = delete;
+    folder_reuse& operator=(const folder_reuse&) = delete;
+
+    struct folder;
+    folder* slots() const { return slots_; }
+
+private:
+    folder_reuse* outer_;
+    folder* slots_; // the last two folders used: a source's and its outputs'
 };
 
 // access: 0 read, 1 write. creation: 1 create always (truncate), 2 open existing,
@@ -31,8 +55,6 @@ struct file_facts {
 // when given, receives what the open found.
 bool open_file(const std::u16string& path, int access, int creation, bool sequential, file_handle& handle,
                file_facts* facts = nullptr, uint32_t permissions = 0666);
-// True when the open file's size or modification time is no longer what facts recorded.
-bool changed_since(file_handle handle, const file_facts& facts);
 // What the open file is now: device, inode, size, modification and change times.
 bool identity_of(file_handle handle, file_identity& identity);
 // Sets the permission bits of an open file exactly (no umask).
@@ -74,7 +96,6 @@ bool sync_file_system(const std::u16string& folder);
 // the name was a symbolic link, which is gone, while the file it named is untouched. changed and
 // folder_replaced: nothing was removed. failed: reason receives the system's words.
 enum class erase_result { erased, erased_other_links, link_only, changed, folder_replaced, failed };
-erase_result erase_original(const original_file& original, std::string& reason);
 
 #if !defined(_WIN32)
 // The folder of the last original erased, kept open for the next ones of that folder (originals
@@ -93,7 +114,7 @@ private:
     int fd_ = -1;
     uint64_t device_ = 0, inode_ = 0;
 };
-// erase_original with the folder kept open in folder.
+// Erases original, with the folder kept open in folder.
 erase_result erase_original(const original_file& original, std::string& reason, erase_folder& folder);
 #endif
 

@@ -349,3 +349,44 @@ TEST_F(BatchJob, DestroyingAWorkingJobEndsItsThread) {
     for (const std::string& name : engine_test::folder_names(dir.path()))
         EXPECT_TRUE(name == "a.txt" || name == "a.drp") << name;
 }
+
+// A stop during the erase step leaves the originals not yet reached, and the log names each of
+// them: they are still there in clear.
+TEST_F(BatchJob, AStopWhileErasingLogsEveryOriginalItLeft) {
+    class stopping_sink : public recording_sink {
+    public:
+        erase_failures erase_files(const original_list& originals) override {
+            erase_failures failures = event_sink::erase_files(originals);
+            if (calls++ == 0) {
+                set_display_state(display_erasing);
+                job->RequestStop(); // answered Yes: the next slices are not erased
+            }
+            return failures;
+        }
+        codec::codec* job = nullptr;
+        int calls = 0;
+    };
+    stopping_sink stopping;
+    stopping.job = &job;
+    const std::size_t count = 4096 + 3; // one slice of the erase step and three originals more
+    string_list list;
+    for (std::size_t i = 0; i < count; ++i) {
+        const fs::path file = dir / engine_test::numbered("f", i, ".txt");
+        write_bytes(file, {1});
+        list.push_back(make_string(u16(file)));
+    }
+    options.erase_originals = true;
+    engine_test::password_buffer p(u"secret");
+    ASSERT_TRUE(job.Start(options, list, p.buffer, p.units, stopping));
+    job.Wait();
+    EXPECT_EQ(stopping.calls, 1);
+    std::vector<std::u16string> kept;
+    for (auto& item : job.log_items())
+        if (item->text != u"Encrypted") {
+            EXPECT_EQ(item->text, u"Original not erased [erasing was stopped]");
+            kept.push_back(item->source_path);
+        }
+    ASSERT_EQ(kept.size(), 3u);
+    for (const std::u16string& path : kept) EXPECT_TRUE(fs::exists(fs::path(std::u16string(path))));
+    EXPECT_EQ(job.statistics().errors, 3);
+}

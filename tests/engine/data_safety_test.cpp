@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -48,6 +50,15 @@ protected:
         for (const auto& item : job.log_items()) t.push_back(item->text);
         return t;
     }
+    // report.txt (108,894 bytes of pattern 1) and its encryption report.drp, one bit of the data
+    // flipped.
+    void make_damaged_report() {
+        write_bytes(dir / "report.txt", pattern(108894, 1));
+        run({dir / "report.txt"});
+        auto encrypted = read_bytes(dir / "report.drp");
+        encrypted[744 + 5000] ^= 0x40;
+        write_bytes(dir / "report.drp", encrypted);
+    }
     static unsigned mode_of(const fs::path& p) {
         struct stat st {};
         return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -79,11 +90,7 @@ TEST_F(DataSafety, ASourceThatGrowsWhileEncryptedFailsAndIsNeverErased) {
 }
 
 TEST_F(DataSafety, ADamagedFileNeverReplacesAnExistingOne) {
-    write_bytes(dir / "report.txt", pattern(108894, 1));
-    run({dir / "report.txt"});
-    auto encrypted = read_bytes(dir / "report.drp");
-    encrypted[744 + 5000] ^= 0x40;
-    write_bytes(dir / "report.drp", encrypted);
+    make_damaged_report();
 
     options.overwrite = true;
     for (int round = 1; round <= 2; ++round) {
@@ -93,6 +100,38 @@ TEST_F(DataSafety, ADamagedFileNeverReplacesAnExistingOne) {
         EXPECT_EQ(read_bytes(dir / "report.txt"), pattern(108894, 1)); // untouched
         EXPECT_EQ(fs::file_size(dir / kept), 108894u);                  // what could be saved
     }
+}
+
+// Overwriting off, a damaged file whose name is taken writes nothing: the name is refused as
+// it is for an intact one (small files learn it only when their output is finished).
+TEST_F(DataSafety, ADamagedFileWhoseNameIsTakenIsRefusedAsExisting) {
+    make_damaged_report();
+    run({dir / "report.drp"});
+    EXPECT_EQ(texts(), std::vector<std::u16string>{u"File exists already [" + u16(dir / "report.txt") + u"]"});
+    EXPECT_EQ(read_bytes(dir / "report.txt"), pattern(108894, 1));
+    EXPECT_EQ(engine_test::folder_names(dir.path()), (std::vector<std::string>{"report.drp", "report.txt"}));
+}
+
+// An immutable file cannot be erased or replaced: it fails as denied access before anything is
+// written, though its owner's bits allow reading and writing.
+TEST_F(DataSafety, AnImmutableFileFailsAsDeniedAccess) {
+    write_bytes(dir / "fixed.txt", pattern(100, 1));
+    const int fd = ::open((dir / "fixed.txt").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool made = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!made) {
+        ::close(fd);
+        GTEST_SKIP() << "no immutable files here (needs the right and a file system that has them)";
+    }
+    options.erase_originals = true;
+    run({dir / "fixed.txt"});
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(texts(), std::vector<std::u16string>{u"File no access"});
+    EXPECT_EQ(engine_test::folder_names(dir.path()), std::vector<std::string>{"fixed.txt"});
 }
 
 TEST_F(DataSafety, EveryFileAFolderHoldsIsListed) {

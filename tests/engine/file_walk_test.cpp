@@ -247,3 +247,58 @@ TEST(ErasePlainly, OriginalsOfInterleavedAndSwappedFoldersAreEachCheckedInTheirF
     EXPECT_EQ(engine_test::folder_names(dir / "c-moved"), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(engine_test::folder_names(dir / "elsewhere"), (std::vector<std::string>{"1", "2"}));
 }
+
+// A batch's worth of originals is erased by several erasers at once: each original is still
+// checked in its own folder, and the failures come back one per original in the list's order.
+TEST(ErasePlainly, ManyOriginalsAcrossFoldersGiveTheirFailuresInTheListsOrder) {
+    engine_test::scratch_dir dir;
+    const std::size_t count = 700, per_folder = 90;
+    const auto folder = [&](std::size_t i) { return dir / engine_test::numbered("d", i / per_folder, ""); };
+    const auto file = [&](std::size_t i) { return folder(i) / engine_test::numbered("f", i, ""); };
+    original_list originals;
+    for (std::size_t i = 0; i < count; ++i) {
+        fs::create_directories(folder(i));
+        write_bytes(file(i), {1});
+        original_file original;
+        ASSERT_TRUE(identify_original(engine_test::u16(file(i)), original)) << i;
+        originals.push_back(original);
+    }
+    std::vector<std::u16string> changed;
+    for (std::size_t i = 5; i < count; i += 37) {
+        write_bytes(file(i), {2, 2});
+        changed.push_back(originals[i].path);
+    }
+
+    const erase_failures failures = erase_plainly(originals);
+    std::vector<std::u16string> failed;
+    for (const erase_failure& failure : failures) {
+        EXPECT_EQ(failure.code, err_original_changed);
+        failed.push_back(failure.path);
+    }
+    EXPECT_EQ(failed, changed);
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < count; i += per_folder) left += engine_test::folder_names(folder(i)).size();
+    EXPECT_EQ(left, changed.size());
+}
+
+// Stopped before it began, the erase step removes nothing, and says so of each original.
+TEST(ErasePlainly, AStopBeforehandErasesNothingAndSaysSo) {
+    engine_test::scratch_dir dir;
+    original_list originals;
+    for (std::size_t i = 0; i < 100; ++i) {
+        const std::string name = engine_test::numbered("f", i, "");
+        write_bytes(dir / name, {1});
+        original_file original;
+        ASSERT_TRUE(identify_original(dir.wide(name), original));
+        originals.push_back(original);
+    }
+    const std::atomic<bool> stop{true};
+    const erase_failures failures = erase_plainly(originals, &stop);
+    ASSERT_EQ(failures.size(), originals.size());
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        EXPECT_EQ(failures[i].path, originals[i].path);
+        EXPECT_EQ(error_text(failures[i].code, failures[i].detail),
+                  u"Original not erased [erasing was stopped]");
+    }
+    EXPECT_EQ(engine_test::folder_names(dir.path()).size(), 100u);
+}

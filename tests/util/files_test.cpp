@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "list_texts.h"
 #include "temp_dir.h"
 #include "varn32/files.h"
+#include "varn32/folder_entries.h"
 
 namespace {
 
@@ -239,3 +241,33 @@ TEST(DiskSerial, Queries)
 }
 
 } // namespace
+
+// How a walk counts a folder's entries, whether the file system told their type or not
+// (DT_UNKNOWN): a link to a folder is passed over either way, never taken for the folder.
+TEST(FolderEntries, EachKindCountsAsTheWalkNeedsWithOrWithoutItsType)
+{
+    temp_dir dir;
+    dir.mkdir("folder");
+    dir.write("file", "x");
+    std::filesystem::create_directory_symlink(dir / "folder", dir / "to-folder");
+    std::filesystem::create_symlink(dir / "file", dir / "to-file");
+    std::filesystem::create_symlink("nowhere", dir / "dangling");
+    const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    using varn32::entry_kind;
+    const struct {
+        const char* name;
+        unsigned char type;
+        entry_kind kind;
+    } rows[] = {
+        {"folder", DT_DIR, entry_kind::folder},       {"folder", DT_UNKNOWN, entry_kind::folder},
+        {"file", DT_REG, entry_kind::file},           {"file", DT_UNKNOWN, entry_kind::file},
+        {"to-folder", DT_LNK, entry_kind::passed_over}, {"to-folder", DT_UNKNOWN, entry_kind::passed_over},
+        {"to-file", DT_LNK, entry_kind::file},        {"to-file", DT_UNKNOWN, entry_kind::file},
+        {"dangling", DT_LNK, entry_kind::file},       {"dangling", DT_UNKNOWN, entry_kind::file},
+        {"missing", DT_UNKNOWN, entry_kind::file},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(varn32::walk_entry_kind(fd, row.name, row.type), row.kind) << row.name << " " << int(row.type);
+    ::close(fd);
+}

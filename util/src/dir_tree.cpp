@@ -10,6 +10,7 @@
 #include <string>
 
 #include "unicode.h"
+#include "varn32/folder_entries.h"
 
 namespace {
 
@@ -59,17 +60,10 @@ void list_files(DIR* dir, const std::u16string& prefix, string_list& list, bool 
         if (is_dot_or_dotdot(entry->d_name))
             continue;
         std::u16string full = prefix + varn32::detail::from_fs(entry->d_name);
-        bool folder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            // A link counts by what it reaches (a dangling or looping one is a file that will
-            // fail to open); a link to a folder leads out of the tree and is passed over.
-            struct stat st{};
-            const bool reached = ::fstatat(fd, entry->d_name, &st, 0) == 0;
-            if (reached && S_ISDIR(st.st_mode) && entry->d_type == DT_LNK)
-                continue;
-            folder = reached && S_ISDIR(st.st_mode);
-        }
-        if (!folder) {
+        const varn32::entry_kind kind = varn32::walk_entry_kind(fd, entry->d_name, entry->d_type);
+        if (kind == varn32::entry_kind::passed_over)
+            continue;
+        if (kind == varn32::entry_kind::file) {
             list.push_back(make_string(std::move(full)));
             continue;
         }

@@ -102,8 +102,11 @@ public:
     // The algorithm byte of the last file written; -1 when none was (the "Algorithm" setting).
     int written_algorithm() const { return work_.written_algorithm; }
     int32_t current_item_index() const { return current_item_index_; }
-    uint64_t current_item_size() const { return work_.current_item_size; }
-    const std::u16string& current_item_size_text() const { return current_item_size_text_; }
+    // The size of the file in work once it is open (before: 0, and an empty text).
+    uint64_t current_item_size() const {
+        return work_.current_item_size == item_context::size_unknown ? 0 : work_.current_item_size;
+    }
+    std::u16string current_item_size_text() const;
     // The originals collected for the erase step (complete from event 33 on).
     const collected_originals& erase_list() const { return erase_list_; }
     // The authenticated format's password keys (one Argon2id run per salt in a batch); its
@@ -124,7 +127,7 @@ private:
     void erase_originals();
     void record_erase_failures(const erase_failures& failures);
     bool outputs_durable();
-    void keep_all_originals();
+    void keep_originals(std::size_t from, const char16_t* reason);
     void finish_elapsed_text();
 
     std::atomic<bool> working_{false};
@@ -146,7 +149,6 @@ private:
     static constexpr std::size_t erase_slice = 4096; // originals per call of the sink's erase
     std::atomic<bool> erase_stop_requested_{false};
     int32_t current_item_index_ = -1;
-    std::u16string current_item_size_text_;
     event_sink* sink_ = nullptr;
     int64_t start_seconds_ = 0;
 
@@ -162,8 +164,9 @@ private:
 };
 
 // Deletes each listed file; stops early when stop becomes true. Returns every original that is
-// still there afterwards (error 13 with the system's reason) and every symbolic link whose file
-// stays (error 14).
+// still there afterwards (error 13 with the system's reason, or "erasing was stopped" for those
+// a stop left), every symbolic link whose file stays (error 14), and the other cases of
+// platform erase_original in their errors and notices, in the list's order.
 erase_failures erase_plainly(const original_list& originals, const std::atomic<bool>* stop = nullptr);
 
 // "hh:mm:ss" of a batch that took seconds: hours wrap at 24, and a seconds field of 0 shows 1.

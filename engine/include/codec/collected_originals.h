@@ -50,8 +50,8 @@ private:
     };
     static constexpr uint32_t none = UINT32_MAX;
     static constexpr uint32_t dropped_bit = 0x80000000u;
-    // Names are kept as each unit's UTF-8 form (a lone surrogate too) ending in a zero byte,
-    // which no name holds: a third of the room their UTF-16 takes.
+    // Names are kept as their file-system bytes (path_to_native) ending in a zero byte, which
+    // no name holds.
     static constexpr std::size_t name_block = 65536; // bytes per block of names
 
     std::u16string_view folder_of(const entry& e) const;
@@ -59,7 +59,7 @@ private:
     std::size_t path_hash(const entry& e) const;
     bool path_is(const entry& e, std::u16string_view path) const;
     uint32_t store_folder(std::u16string_view folder, const original_file& original);
-    uint32_t store_name(std::u16string_view name);
+    uint32_t store_name(const std::string& bytes);
     void insert(std::vector<uint32_t>& table, std::size_t hash, uint32_t index);
     void grow();
 

@@ -41,9 +41,6 @@ struct item_settings {
     std::u16string hint;          // stored in clear in every encrypted file (at most 63 units)
     bool obfuscate_names = false;
     bool overwrite = false;
-    // Each output is flushed to disk before it takes its final name. A batch leaves this off: it
-    // makes all its outputs durable at once, one barrier per file system, before its erase step.
-    bool durable_outputs = false;
     // Encrypt into the authenticated format (version 4096) instead of version 2048.
     bool strong_format = false;
 };
@@ -78,6 +75,8 @@ struct item_context {
     std::vector<std::u16string> swept_folders;
 
     uint64_t current_item_size = 0; // size of the file in work, counted into the statistics
+    // current_item_size before the file in work is opened (the batch learns it from the open).
+    static constexpr uint64_t size_unknown = UINT64_MAX;
     // Where the ".drp" file starts inside the source: 0, or 52,224 for the payload of a
     // self-extracting program, which is only read and need not be writable.
     uint32_t source_offset = 0;

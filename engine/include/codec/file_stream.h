@@ -46,9 +46,9 @@ public:
     bool SetEnd();
     // Sets the open file's permission bits exactly.
     bool SetPermissions(uint32_t permissions);
-    // True when the file's size or modification time changed since it was opened (someone
-    // wrote to it meanwhile).
-    bool ChangedSinceOpen() const;
+    // True when now (the file's Identity, taken after the last read) has another size or
+    // modification time than the file had when it was opened: someone wrote to it meanwhile.
+    bool ChangedSinceOpen(const file_identity& now) const;
     // The file as it is now, with the folder it was opened in (a file opened for reading); false
     // when the system cannot tell. Taken after the last read, it is what the erase step checks.
     bool Identity(original_file& original) const;
@@ -60,6 +60,11 @@ public:
     uint64_t full_size() const { return full_size_; }
     // The permission bits when it was opened.
     uint32_t permissions() const { return permissions_; }
+    // The device of the folder the file was opened or created in (0 where not known).
+    uint64_t folder_device() const { return folder_device_; }
+    // True when opening found reading and writing certainly allowed (no access test needed);
+    // false says nothing.
+    bool surely_writable() const { return surely_writable_; }
     int access() const { return access_; }
     int creation() const { return creation_; }
     SafeBuffer& buffer() { return buffer_; }
@@ -82,6 +87,7 @@ private:
     uint64_t folder_device_ = 0;
     uint64_t folder_inode_ = 0;
     bool write_through_ = false;
+    bool surely_writable_ = false;
 };
 
 // The size of the file at path, low 32 bits; 0 when there is none.

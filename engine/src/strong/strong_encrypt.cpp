@@ -92,9 +92,9 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     if (settings.obfuscate_names) obfuscated = obfuscated_name();
     ctx.destination =
         encrypted_destination(path, settings.output_folder, settings.obfuscate_names ? &obfuscated : nullptr);
-    d::check_destination(ctx.destination, path, settings.overwrite);
+    d::check_destination(ctx.destination, path, settings.overwrite, source.full_size());
     d::sweep_folder_once(ctx, extract_path_from_filename(ctx.destination));
-    out.create(ctx.destination, settings.durable_outputs, source.permissions());
+    out.create(ctx.destination, false, source.permissions());
     FileStream& dest = out.stream();
 
     detail::crypt_chunk(0, info, record, info_size);
@@ -139,7 +139,8 @@ void encrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
     uint32_t extra = 1;
     uint8_t probe = 0;
     // What the erase step checks the original against is taken after the last read.
-    if (source.ChangedSinceOpen() || (source.Read(&probe, extra) && extra != 0) || !source.Identity(ctx.original))
+    if ((source.Read(&probe, extra) && extra != 0) || !source.Identity(ctx.original) ||
+        source.ChangedSinceOpen(ctx.original.identity))
         throw err_exception(err_read, path);
 
     ctx.stats.bytes_processed += plain_size;
