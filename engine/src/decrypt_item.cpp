@@ -112,9 +112,7 @@ void decrypt_file(item_context& ctx, const std::u16string& path, FileStream& sou
         // A damaged file still leaves its output, for what can be saved from it; never over an
         // existing file. A small file's destination was not looked up beforehand: taken, with
         // overwriting off, it fails as it would have before anything was written.
-#if !defined(VARN32_CIPHER_COMPACT)
         if (!settings.overwrite && file_or_dir_exists(ctx.destination)) throw err_exception(err_exists, ctx.destination);
-#endif
         throw err_exception(err_checksum, out.commit_damaged());
     }
     out.commit(settings.overwrite);

@@ -18,11 +18,13 @@
 #include "varn32/random.h"
 
 namespace codec::detail {
-#if !defined(VARN32_CIPHER_COMPACT)
 namespace {
 
 // 16 random hex digits for a hidden partial name.
 std::u16string part_digits() {
+#if defined(VARN32_CIPHER_COMPACT)
+    return random_string(16);
+#else
     uint8_t bytes[8];
     if (!platform::reserved_random_bytes(bytes, sizeof bytes)) return random_string(16);
     static constexpr char16_t hex[] = u"0123456789abcdef";
@@ -32,13 +34,10 @@ std::u16string part_digits() {
         digits.push_back(hex[b & 15]);
     }
     return digits;
+#endif
 }
 
 } // namespace
-#else
-// The self-extracting stub, tight on room, has no reserve.
-inline std::u16string part_digits() { return random_string(16); }
-#endif
 
 void pending_output::create(const std::u16string& destination, bool durable, uint32_t permissions) {
     destination_ = destination;
@@ -191,11 +190,7 @@ void create_decrypted_output(item_context& ctx, const std::u16string& path, cons
 
 void check_destination(const std::u16string& destination, const std::u16string& source, bool overwrite,
                        uint64_t source_size) {
-#if !defined(VARN32_CIPHER_COMPACT)
     if (!overwrite && source_size < late_refusal_size) return;
-#else
-    (void)source_size; // the self-extracting stub, tight on room, looks up every name
-#endif
     if (!file_or_dir_exists(destination)) return;
     if (!overwrite) throw err_exception(err_exists, destination);
     // Replacing the file being read would destroy it (and the erase step would then remove the
@@ -206,18 +201,12 @@ void check_destination(const std::u16string& destination, const std::u16string& 
 void open_source(FileStream& source, const std::u16string& path, bool test_access, uint32_t capacity) {
     // The access test runs only where opening could not tell (most files need none); a file
     // that does not open is tested too, so a denied one still fails as denied.
-#if !defined(VARN32_CIPHER_COMPACT)
     const bool opened = source.Open(path, true, FileStream::read_access, FileStream::open_existing, 0, capacity);
     if (test_access && !source.surely_writable() && platform::access_denied(path)) {
         source.Close();
         throw err_exception(err_no_access);
     }
     if (!opened) throw err_exception(err_open);
-#else // the self-extracting stub, tight on room, tests every file first
-    if (test_access && platform::access_denied(path)) throw err_exception(err_no_access);
-    if (!source.Open(path, true, FileStream::read_access, FileStream::open_existing, 0, capacity))
-        throw err_exception(err_open);
-#endif
 }
 
 void open_sealed_block(FileStream& source, uint32_t base, const derived_keys& keys, format::header_info& header,
@@ -298,10 +287,8 @@ void record_success(item_context& context, const std::u16string& source, bool en
 
 void record_failure(item_context& context, const std::u16string& source, const std::u16string& text,
                     bool encrypting) {
-#if !defined(VARN32_CIPHER_COMPACT)
     // A file that failed before it was opened is looked up now.
     if (context.current_item_size == item_context::size_unknown) context.current_item_size = get_filesize(source);
-#endif
     auto item = new_entry(context, source, text);
     item.destination_path = log_text_error;
     item.destination_name = log_text_error;

@@ -106,10 +106,8 @@ void open_source(FileStream& source, const std::u16string& path, bool test_acces
                  uint32_t capacity = chunk_size);
 
 // The size of the file in work, when the batch left it to be learnt from the open source.
-inline void note_item_size([[maybe_unused]] item_context& context, [[maybe_unused]] const FileStream& source) {
-#if !defined(VARN32_CIPHER_COMPACT) // the self-extracting stub has no batch
+inline void note_item_size(item_context& context, const FileStream& source) {
     if (context.current_item_size == item_context::size_unknown) context.current_item_size = source.full_size();
-#endif
 }
 
 // Reads the header at base and the sealed block that follows, selects the file's cipher with
