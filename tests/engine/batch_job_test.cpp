@@ -381,7 +381,7 @@ TEST_F(BatchJob, AStopWhileErasingLogsEveryOriginalItLeft) {
     job.Wait();
     EXPECT_EQ(stopping.calls, 1);
     std::vector<std::u16string> kept;
-    for (auto& item : job.log_items())
+    for (const auto& item : job.log_items())
         if (item->text != u"Encrypted") {
             EXPECT_EQ(item->text, u"Original not erased [erasing was stopped]");
             kept.push_back(item->source_path);
