@@ -66,27 +66,10 @@ TEST(EncryptOnExit, ARunCutShortIsSaidAtTheNextStartOnce)
 
 TEST(EncryptOnExit, TheJournalGetsEachFolderNameAsItsBytes)
 {
-    folders_state s;
-    const std::u16string record = exit_run_record_path(s.g().paths.encrypt_folders_file);
-    ASSERT_TRUE(write_exit_run_record(record, {session_end_kind::log_off, {path_from_native("/home/ann/caf\xe9")}}));
-    varn32qt_testing::set_message_box_answerer([](const varn32qt_testing::message_box_request&) { return 1; });
-    // The journal's line, copied to standard error (a file of the test's own) as well.
-    const QByteArray copy = QFile::encodeName(s.folder() + QStringLiteral("/journal.txt"));
-    std::fflush(stderr);
-    const int kept = ::dup(STDERR_FILENO);
-    const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ::dup2(fd, STDERR_FILENO);
-    ::close(fd);
-    ::openlog("encrypt_on_exit_test", LOG_PERROR, LOG_USER);
-    report_cut_short_run(nullptr);
-    ::closelog();
-    ::dup2(kept, STDERR_FILENO);
-    ::close(kept);
-    QFile written(QFile::decodeName(copy));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray line = written.readAll();
-    EXPECT_TRUE(line.contains("may not be encrypted:\n/home/ann/caf\xe9\n")) << line.toStdString();
+    const std::string line =
+        cut_short_run_journal_text({session_end_kind::log_off, {path_from_native("/home/ann/caf\xe9")}});
+    EXPECT_NE(line.find("may not be encrypted:\n/home/ann/caf\xe9"), std::string::npos) << line;
+    EXPECT_EQ(line.back(), '\xe9');
 }
 
 TEST(EncryptOnExit, AListThatCannotBeTrustedIsReportedAndQuittingGoesOn)

@@ -137,6 +137,30 @@ bool folders_run_at(session_end_kind end)
     return has_folders_for(load_folder_list(nullptr), end);
 }
 
+namespace {
+
+QString cut_short_heading(session_end_kind end)
+{
+    return QStringLiteral("The encrypt-on-exit run at %1 did not finish before the %2 ended. These folders "
+                          "may not be encrypted:")
+        .arg(end == session_end_kind::shut_down ? QStringLiteral("shutdown") : QStringLiteral("log off"),
+             end == session_end_kind::shut_down ? QStringLiteral("system") : QStringLiteral("session"));
+}
+
+} // namespace
+
+std::string cut_short_run_journal_text(const exit_run_record& record)
+{
+    std::string journal = cut_short_heading(record.end).toStdString();
+    for (const std::u16string& folder : record.folders) {
+        std::string bytes;
+        if (!path_to_native(folder, bytes))
+            bytes.clear(); // names no file (a zero character would cut the line)
+        journal += "\n" + bytes;
+    }
+    return journal;
+}
+
 void report_cut_short_run(QWidget* owner)
 {
     globals_singleton& g = globals();
@@ -145,22 +169,11 @@ void report_cut_short_run(QWidget* owner)
     const std::optional<exit_run_record> record = take_exit_run_record(exit_run_record_path(g.paths.encrypt_folders_file));
     if (!record)
         return;
-    QString text = QStringLiteral("The encrypt-on-exit run at %1 did not finish before the %2 ended. These folders "
-                                  "may not be encrypted:")
-                       .arg(record->end == session_end_kind::shut_down ? QStringLiteral("shutdown")
-                                                                       : QStringLiteral("log off"),
-                            record->end == session_end_kind::shut_down ? QStringLiteral("system")
-                                                                       : QStringLiteral("session"));
-    // Also in the journal, where the user service's own runs are, with each name's own bytes.
-    std::string journal = text.toStdString();
-    for (const std::u16string& folder : record->folders) {
+    QString text = cut_short_heading(record->end);
+    for (const std::u16string& folder : record->folders)
         text += QStringLiteral("\n") + to_qstring(folder);
-        std::string bytes;
-        if (!path_to_native(folder, bytes))
-            bytes.clear(); // names no file (a zero character would cut the line)
-        journal += "\n" + bytes;
-    }
-    ::syslog(LOG_WARNING, "%s", journal.c_str());
+    // Also in the journal, where the user service's own runs are.
+    ::syslog(LOG_WARNING, "%s", cut_short_run_journal_text(*record).c_str());
     msgbox(owner, text, QString(), mb::ok | mb::icon_warning);
 }
 

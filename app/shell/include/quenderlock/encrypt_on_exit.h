@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "program/auto_folder_item.h"
+#include "program/exit_run_record.h"
 
 class QWidget;
 
@@ -31,12 +33,14 @@ bool run_encrypt_folders_as_session_ends(session_end_kind end, QWidget* window);
 auto_folder_list load_folder_list(QWidget* owner);
 
 // Whether any folder of the stored list runs at that end (a data file that had to be reset is
-// reported); for shutting down, whether the session holds its "block" lock.
+// reported).
 bool folders_run_at(session_end_kind end);
 
 // At start-up: a run as the session or the machine ended that was cut short is said, with the
 // folders that may not be encrypted, in a message and in the journal.
 void report_cut_short_run(QWidget* owner);
+// The journal's line of such a run: the message, each folder name as its own bytes.
+std::string cut_short_run_journal_text(const exit_run_record& record);
 
 // The system follows the stored list: the session's "block" lock while folders run at shutdown,
 // and the user service that runs the list as the last session ends or the machine shuts down
