@@ -28,6 +28,12 @@ inline std::string native_path(const QString& path)
     return bytes;
 }
 
+// A path the file system gave, as the program's text, losslessly (see path_from_native).
+inline QString qt_path(const std::string& bytes)
+{
+    return to_qstring(path_from_native(bytes));
+}
+
 // A fresh global state for each test, with its password buffer, and a folder for its files.
 class program_state {
 public:

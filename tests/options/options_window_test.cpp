@@ -42,7 +42,7 @@ namespace {
 // way down, as the package installs it.
 void install_helper_into(const QString& root)
 {
-    const QString helper = root + QString::fromStdString(swap_wipe_helper_path());
+    const QString helper = root + qt_path(swap_wipe_helper_path());
     QDir().mkpath(QFileInfo(helper).absolutePath());
     QFile file(helper);
     file.open(QIODevice::WriteOnly);
@@ -248,8 +248,8 @@ protected:
     // The switches that write only the user's own XDG folders.
     static std::vector<switch_case> per_user_switches()
     {
-        const QString data = QString::fromStdString(varn32reg::data_home());
-        const QString config = QString::fromStdString(varn32reg::config_home());
+        const QString data = qt_path(varn32reg::data_home());
+        const QString config = qt_path(varn32reg::config_home());
         return {
             {W::IDC_START_AT_LOGON, config + QStringLiteral("/autostart/quenderlock.desktop")},
             {W::IDC_ASSOCIATION, data + QStringLiteral("/applications/quenderlock_file.desktop")},
@@ -320,8 +320,8 @@ TEST_F(OptionsWindow, TheSwapSwitchOfANonRootAdministratorGoesThroughPolkit)
     QFile script(fake);
     script.open(QIODevice::WriteOnly);
     // pkexec's 126: the user dismissed the password dialog.
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log.toUtf8() + "'\n"
-                 "[ -e '" + log.toUtf8() + ".decline' ] && exit 126\n"
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + QByteArray::fromStdString(native_path(log)) + "'\n"
+                 "[ -e '" + QByteArray::fromStdString(native_path(log)) + ".decline' ] && exit 126\n"
                  "shift\nexec '" + QFile::encodeName(bin_dir()) + "/quenderlock-swapswitch' \"$@\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
@@ -345,7 +345,7 @@ TEST_F(OptionsWindow, TheSwapSwitchOfANonRootAdministratorGoesThroughPolkit)
     EXPECT_FALSE(box(W::IDC_PAGEFILE)->isChecked());
     EXPECT_FALSE(QFileInfo::exists(unit));
     EXPECT_TRUE(boxes.seen.empty());
-    const QString switch_path = QString::fromStdString(swap_switch_path());
+    const QString switch_path = qt_path(swap_switch_path());
     EXPECT_EQ(text_of(log), switch_path + QStringLiteral(" on --root ") + root + QLatin1Char('\n') + switch_path +
                                 QStringLiteral(" off --root ") + root + QLatin1Char('\n'));
 

@@ -180,7 +180,15 @@ TEST_F(QuickRestore, EnabledWithoutAKeyTurnsItselfOffWithAltQ)
 // their X sessions, while ticking the box there leaves it unticked.
 TEST_F(QuickRestore, WithoutAnXDisplayStartUpKeepsTheChoiceAndTickingDoesNot)
 {
-    const QByteArray display = qgetenv("DISPLAY");
+    // Put back however the test ends: later tests of this program may need the display.
+    struct display_back {
+        QByteArray value = qgetenv("DISPLAY");
+        ~display_back()
+        {
+            if (!value.isNull())
+                qputenv("DISPLAY", value);
+        }
+    } display;
     qunsetenv("DISPLAY");
     g.options.quick_restore_enabled = true;
     g.options.quick_restore_alt = true;
@@ -192,8 +200,6 @@ TEST_F(QuickRestore, WithoutAnXDisplayStartUpKeepsTheChoiceAndTickingDoesNot)
     EXPECT_FALSE(set_quick_restore_enabled(window.get(), true, &failure));
     EXPECT_FALSE(g.options.quick_restore_enabled);
     EXPECT_FALSE(quick_restore_hook_installed());
-    if (!display.isNull())
-        qputenv("DISPLAY", display);
 }
 
 TEST_F(QuickRestore, PressesWithin300MsToggleOnceAndNotWhileTheOptionsWindowIsOpen)

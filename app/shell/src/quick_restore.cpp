@@ -12,6 +12,7 @@
 #include "quenderlock/main_window.h"
 #include "quenderlock/private_messages.h"
 #include "varn32ctrl/quick_restore_configure_dlg_vn.h"
+#include "varn32/paths.h"
 #include "varn32kbhook/kbhook.h"
 #include "varn32keygrab/keyboard_hook.h"
 #include "varn32qt/message_boxes.h"
@@ -114,18 +115,13 @@ toggle_state& toggle()
 bool start_hook(QWidget* main_window, QString* failure)
 {
     quenderlock::_program_options& o = globals().options;
-    // Without an X display there is no hotkey; the Options window says so.
-    QString unavailable;
-    if (!quick_restore_available(&unavailable)) {
-        if (failure)
-            *failure = unavailable;
-        return false;
-    }
     if (state.library)
         remove_quick_restore_hook();
 
-    const QByteArray path = to_qstring(globals().paths.keyboard_hook_library).toLocal8Bit();
-    state.library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    std::string path;
+    state.library = path_to_native(globals().paths.keyboard_hook_library, path)
+                        ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)
+                        : nullptr;
     if (!state.library) {
         report(QStringLiteral("Unable to locate varn32kbhook.dll"), failure);
         return false;
@@ -178,12 +174,18 @@ bool install_quick_restore_hook(QWidget* main_window, QString* failure)
         use_default_combination(o);
         return false;
     }
-    // A hotkey that does not run leaves the switch off, so that it never claims one; a session
-    // without an X display (Wayland) keeps the user's choice for their X sessions.
+    // Without an X display (a Wayland session) there is no hotkey; the Options window says so,
+    // and the user's choice stays for their X sessions.
+    QString unavailable;
+    if (!quick_restore_available(&unavailable)) {
+        if (failure)
+            *failure = unavailable;
+        return false;
+    }
+    // A hotkey that does not run leaves the switch off, so that it never claims one.
     if (start_hook(main_window, failure))
         return true;
-    if (quick_restore_available())
-        o.quick_restore_enabled = false;
+    o.quick_restore_enabled = false;
     return false;
 }
 
