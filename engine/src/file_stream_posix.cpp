@@ -26,9 +26,7 @@ std::string native(const std::u16string& path) {
 
 int fd_of(file_handle h) { return static_cast<int>(h); }
 
-int64_t nanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
-
-int64_t modified_of(const struct stat& st) { return nanoseconds(st.st_mtim); }
+int64_t modified_of(const struct stat& st) { return identity_from_stat(st).modified_ns; }
 
 // Splits a path (the file system's bytes) into its folder and its last component.
 bool split_path(const std::string& name, std::string& folder, std::string& leaf) {
@@ -224,11 +222,7 @@ bool open_file(const std::u16string& path, int access, int creation, bool sequen
 bool identity_of(file_handle handle, file_identity& identity) {
     struct stat st {};
     if (::fstat(fd_of(handle), &st) != 0) return false;
-    identity.device = static_cast<uint64_t>(st.st_dev);
-    identity.inode = static_cast<uint64_t>(st.st_ino);
-    identity.size = static_cast<int64_t>(st.st_size);
-    identity.modified_ns = nanoseconds(st.st_mtim);
-    identity.changed_ns = nanoseconds(st.st_ctim);
+    identity = identity_from_stat(st);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "codec/file_item.h"
 #include "item_work.h"
 #include "piece_writer.h"
+#include "strong_crypto.h"
 #include "codec/strong_format.h"
 
 namespace codec::strong {
@@ -21,7 +22,7 @@ inline constexpr uint32_t work_info_offset = 0;
 inline constexpr uint32_t work_keys_offset = 1024;
 inline constexpr uint32_t work_record_offset = 1152;
 inline constexpr uint32_t work_keystream_offset = 2048;
-inline constexpr uint32_t work_small_size = 2048 + 4096;
+inline constexpr uint32_t work_small_size = work_keystream_offset + detail::keystream_bytes;
 
 // Content chunks of a file of size bytes: at least one (an empty file has one empty chunk).
 constexpr uint64_t chunk_count(uint64_t size) { return size == 0 ? 1 : (size + chunk_bytes - 1) / chunk_bytes; }

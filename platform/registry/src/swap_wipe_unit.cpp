@@ -18,7 +18,7 @@ constexpr char wants_folder[] = "/etc/systemd/system/multi-user.target.wants";
 // machine.
 unit_files swap_wipe_unit(const std::string& root) {
     return {swap_wipe_unit_name, swap_wipe_unit_path(root), root + wants_folder + "/" + swap_wipe_unit_name,
-            std::string(unit_folder) + "/" + swap_wipe_unit_name, root.empty()};
+            swap_wipe_unit_path(), root.empty()};
 }
 
 systemctl_call system_systemctl(const std::string& root) {

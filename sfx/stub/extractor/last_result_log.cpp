@@ -7,8 +7,7 @@ namespace codec {
 
 void log_item_list::push_back(const _log_item& item) {
     texts_ = item.text;
-    entries_.assign(1, entry{});
-    entries_[0].text.length = static_cast<uint32_t>(texts_.size());
+    entries_.assign(1, entry{}); // only counted: the text is texts_
 }
 
 log_item_ptr log_item_list::operator[](std::size_t) const {
