@@ -2,9 +2,6 @@
 // a listed folder that is gone is reported in the run window while the others are encrypted,
 // and the program may quit afterwards; the tray icon goes before the run, and the session's end
 // closes an open Options window first.
-#include <fcntl.h>
-#include <syslog.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
